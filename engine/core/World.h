@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace kestrix::engine {
+
+/// Steps of a frame where engine systems do their work, in frame order.
+enum class FramePhase : uint8_t {
+    BeginFrame,   // after platform events: input snapshot
+    Tweens,       // after routines
+    PhysicsSync,  // after LateUpdate: collider transforms into the physics world
+    EndFrame,     // after deferred destroys: background job completions
+    Render,       // skipped headless
+};
+
+/// A per-world engine service (tweens, pools, physics, input...). Created on
+/// first use through World::Service<T>() and destroyed with the world.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnPhase(FramePhase /*phase*/) {}
+    /// Called when the world is about to destroy its objects (before OnDestroy calls).
+    virtual void OnWorldShutdown() {}
+};
+
+/// One running game: objects, scenes, time, routines and systems. Everything
+/// in the engine reads the current world of its thread, so independent worlds
+/// can run on several threads at once.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world of this thread (set by constructing one or MakeCurrent).
+    static World* Current();
+    void MakeCurrent();
+
+    /// Runs one whole frame that took `realSeconds` of real time.
+    void Step(double realSeconds);
+    /// Whether the Render phase runs in Step.
+    void SetRenderingEnabled(bool enabled) { renderingEnabled_ = enabled; }
+
+    [[nodiscard]] TimeState& time() { return time_; }
+    [[nodiscard]] const TimeState& time() const { return time_; }
+    [[nodiscard]] SceneManager& scenes() { return *scenes_; }
+
+    GameObject* CreateGameObject(std::string name);
+
+    template <class T>
+    T& Service() {
+        const void* id = TypeKey<T>();
+        for (auto& s : systems_) {
+            if (s.key == id) return *static_cast<T*>(s.system.get());
+        }
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        systems_.push_back({id, std::move(owned)});
+        return *raw;
+    }
+    template <class T>
+    T* FindService() const {
+        const void* id = TypeKey<T>();
+        for (const auto& s : systems_) {
+            if (s.key == id) return static_cast<T*>(s.system.get());
+        }
+        return nullptr;
+    }
+
+    /// First active, enabled component of type T in the loaded scenes.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c == nullptr || c->IsDestroyPending()) continue;
+            if (!includeInactive && !c->isActiveAndEnabled()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c == nullptr || c->IsDestroyPending()) continue;
+            if (!includeInactive && !c->isActiveAndEnabled()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+    }
+
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    [[nodiscard]] size_t ObjectCount() const;
+    [[nodiscard]] size_t ComponentCount() const;
+
+    void Destroy(Object* object, float delaySeconds = 0.0f);
+    void DestroyImmediate(Object* object);
+    /// Destroys every object of `scene` now (used by scene loads).
+    void DestroySceneObjects(Scene* scene);
+
+    void SendApplicationFocus(bool hasFocus);
+    void SendApplicationPause(bool paused);
+
+    [[nodiscard]] Object* Resolve(Handle h) const;
+
+    // Routines (used by Component and the wait awaitables).
+    Coroutine StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(Coroutine routine);
+    void StopRoutinesOf(Component* owner);
+    [[nodiscard]] bool IsRoutineRunning(Coroutine routine) const;
+    [[nodiscard]] size_t RunningRoutineCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend void detail::SuspendOn(Routine::Handle, RoutineWait);
+
+    template <class T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+
+    struct SystemSlot {
+        const void* key;
+        std::unique_ptr<WorldSystem> system;
+    };
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    struct DelayedDestroy {
+        Handle handle;
+        double at;
+    };
+
+    Handle Register(Object* object);
+    void Unregister(Object* object);
+    void RegisterComponent(Component* c);
+    void RunPhase(FramePhase phase);
+    void UpdateComponents(bool late);
+    void ResumeRoutines();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void NotifyDestroy(GameObject* go);
+    void Compact();
+
+    TimeState time_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Object*> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<SystemSlot> systems_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint32_t nextRoutineId_ = 1;
+    bool renderingEnabled_ = false;
+    bool needsCompact_ = false;
+    bool shuttingDown_ = false;
+    World* previous_ = nullptr;
+};
+
+/// The routine bookkeeping the scheduler keeps for each started routine.
+struct RoutineEntry {
+    uint32_t id = 0;
+    Component* owner = nullptr;
+    Routine::Handle root{};
+    Routine::Handle leaf{};
+    RoutineWait wait;
+    bool running = false;    // being resumed right now
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+}  // namespace kestrix::engine
