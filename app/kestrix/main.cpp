@@ -1,6 +1,29 @@
-#include "engine/core/Log.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    kestrix::engine::Log::Info("kestrix");
-    return 0;
+#include "GameVersion.h"
+#include "Options.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Host.h"
+#include "services/SceneSetup.h"
+
+using namespace kestrix;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "kestrix: %s\n\n%s", parsed.error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::printf("kestrix %s\n\n%s", GameVersion(), app::Usage().c_str());
+        return 0;
+    }
+    engine::Host host(parsed.options.host);
+    if (!host.Init()) return 1;
+    RegisterScenes(host.world());
+    if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
+    return host.Run();
 }

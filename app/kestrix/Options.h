@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Host.h"
+
+namespace kestrix::app {
+
+struct Options {
+    engine::HostOptions host;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    bool ok = true;
+    std::string error;  // set when !ok
+};
+
+/// Parses the command line; never exits. Unknown options and bad values fail with a message.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The usage text printed by --help and after a bad option.
+std::string Usage();
+
+}  // namespace kestrix::app

@@ -1,0 +1,34 @@
+#include "engine/runtime/Services.h"
+
+#include "engine/core/Log.h"
+
+namespace kestrix::engine::Services {
+namespace {
+PlatformServices& Get() { return World::Current()->Service<PlatformServices>(); }
+}  // namespace
+
+void Configure(const std::filesystem::path& dataDir, uint64_t seed) {
+    PlatformServices& s = Get();
+    s.dataDir = dataDir;
+    s.prefs = std::make_unique<engine::Prefs>(dataDir);
+    s.seed = seed;
+    s.random.Seed(seed);
+}
+
+engine::Prefs& Prefs() {
+    PlatformServices& s = Get();
+    if (!s.prefs) {
+        // Nothing configured (a test or tool): keep prefs in the temp dir, never in cwd.
+        if (s.dataDir.empty()) s.dataDir = std::filesystem::temp_directory_path() / "kestrix-unconfigured";
+        std::error_code ec;
+        std::filesystem::create_directories(s.dataDir, ec);
+        s.prefs = std::make_unique<engine::Prefs>(s.dataDir);
+    }
+    return *s.prefs;
+}
+
+engine::Random& Random() { return Get().random; }
+
+const std::filesystem::path& DataDir() { return Get().dataDir; }
+
+}  // namespace kestrix::engine::Services

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+
+namespace kestrix::engine {
+
+/// The platform pieces a world's game code reaches: data dir, preferences
+/// store, random source. The host (or a test) fills them in.
+class PlatformServices : public WorldSystem {
+public:
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Prefs> prefs;
+    engine::Random random{1};
+    uint64_t seed = 1;
+};
+
+namespace Services {
+/// The current world's preferences store (created in the data dir on first use).
+engine::Prefs& Prefs();
+/// The current world's seeded random source.
+engine::Random& Random();
+const std::filesystem::path& DataDir();
+/// Sets up the current world's services; used by the host and by tests.
+void Configure(const std::filesystem::path& dataDir, uint64_t seed);
+}  // namespace Services
+
+}  // namespace kestrix::engine

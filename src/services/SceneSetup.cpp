@@ -1,0 +1,17 @@
+#include "services/SceneSetup.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace kestrix {
+
+void RegisterScenes(engine::World& world) {
+    auto& scenes = world.scenes();
+    // The boot scene holds the long-lived objects; the managers arrive with later work.
+    scenes.Register(SceneIndex::BootScene, "Boot", [](engine::Scene&) {});
+    scenes.Register(SceneIndex::EmptyScene, "Empty", [](engine::Scene&) {});
+    scenes.Register(SceneIndex::MainScene, "Main", [](engine::Scene&) {});
+    scenes.Register(SceneIndex::Battle, "Battle", [](engine::Scene&) {});
+}
+
+}  // namespace kestrix
