@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kestrix::engine {
+
+/// Read-only settings (service addresses, keys): string values with defaults
+/// from code, overridden by "settings.json" in the data dir, overridden in
+/// turn by environment variables `KESTRIX_<KEY>` (key upper-cased, other
+/// characters than letters and digits as '_'). Values are fixed at construction.
+class Settings {
+public:
+    static constexpr const char* kFileName = "settings.json";
+    using Values = std::map<std::string, std::string, std::less<>>;
+
+    /// Reads `file` (a JSON object of strings). A missing file gives the defaults;
+    /// an unreadable one logs one line, gives the defaults and is left as it is.
+    Settings(const std::filesystem::path& file, Values defaults);
+
+    /// The value of `key`, or `fallback` when no layer defines it.
+    [[nodiscard]] std::string Get(std::string_view key, std::string_view fallback = {}) const;
+    [[nodiscard]] bool Has(std::string_view key) const;
+
+    /// "KESTRIX_" + the key in upper case, e.g. "gift_code_url" -> "KESTRIX_GIFT_CODE_URL".
+    [[nodiscard]] static std::string EnvironmentName(std::string_view key);
+
+private:
+    Values values_;
+};
+
+}  // namespace kestrix::engine

@@ -1,0 +1,331 @@
+#pragma once
+
+// Typed records: a struct declares its JSON fields once and gets both a
+// reader and a writer.
+//
+//   struct HitRecord { int damage = 10; float push = 1.5f; std::string sound; };
+//   KX_RECORD(HitRecord, damage, push, sound)          // after the struct, same namespace
+//
+//   struct Wrapped { int a = 0; KX_RECORD_FRIEND(Wrapped, a) };   // or inside it
+//
+// Reading keeps the struct's default for a member that is missing; a member
+// of the wrong type keeps its default too and logs one line naming the
+// context (file) and the field. Unknown members are ignored.
+// Writing emits the fields in declaration order, enums as integers.
+//
+// Supported field types: bool, integers, float, double, std::string, enums,
+// other records, and std::vector / std::array / std::optional /
+// std::map<std::string, T> of those, plus raw nlohmann::json.
+
+#include "engine/resources/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// One rescan level per group of four; 4^4 levels cover records of up to 256 fields.
+#define KX_DETAIL_PARENS ()
+#define KX_DETAIL_EXPAND(...) KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(__VA_ARGS__))))
+#define KX_DETAIL_EXPAND3(...) KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(__VA_ARGS__))))
+#define KX_DETAIL_EXPAND2(...) KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(__VA_ARGS__))))
+#define KX_DETAIL_EXPAND1(...) __VA_ARGS__
+#define KX_DETAIL_FOR_EACH(macro, record, ...) \
+    __VA_OPT__(KX_DETAIL_EXPAND(KX_DETAIL_FOR_EACH_STEP(macro, record, __VA_ARGS__)))
+#define KX_DETAIL_FOR_EACH_STEP(macro, record, first, ...) \
+    macro(record, first) __VA_OPT__(KX_DETAIL_FOR_EACH_AGAIN KX_DETAIL_PARENS(macro, record, __VA_ARGS__))
+#define KX_DETAIL_FOR_EACH_AGAIN() KX_DETAIL_FOR_EACH_STEP
+#define KX_DETAIL_VISIT_FIELD(record, field) kxVisitor(#field, record.field);
+
+#define KX_DETAIL_VISITORS(prefix, Type, ...)                                      \
+    template <class KxVisitor>                                                     \
+    prefix void KxVisitRecord(Type& kxRecord, KxVisitor&& kxVisitor) {             \
+        (void)kxRecord;                                                            \
+        (void)kxVisitor;                                                           \
+        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
+    }                                                                              \
+    template <class KxVisitor>                                                     \
+    prefix void KxVisitRecord(const Type& kxRecord, KxVisitor&& kxVisitor) {       \
+        (void)kxRecord;                                                            \
+        (void)kxVisitor;                                                           \
+        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
+    }
+
+/// Declares the JSON fields of `Type`, in order. Place after the struct, in its namespace.
+#define KX_RECORD(Type, ...) KX_DETAIL_VISITORS(inline, Type, __VA_ARGS__)
+/// The same, placed inside the struct (found by argument-dependent lookup only).
+#define KX_RECORD_FRIEND(Type, ...) KX_DETAIL_VISITORS(friend, Type, __VA_ARGS__)
+
+namespace kestrix::engine {
+namespace records_detail {
+
+struct ProbeVisitor {
+    template <class Field>
+    void operator()(const char*, Field&) const {}
+};
+
+}  // namespace records_detail
+
+/// A type declared with KX_RECORD or KX_RECORD_FRIEND.
+template <class T>
+concept Record = requires(T& value) { KxVisitRecord(value, records_detail::ProbeVisitor{}); };
+
+namespace records_detail {
+
+/// Where a value sits in its document ("moves[2].damage"); lives on the stack
+/// and is only turned into text when something is wrong.
+struct FieldPath {
+    const FieldPath* parent = nullptr;
+    std::string_view name;
+    std::size_t index = 0;
+    bool isIndex = false;
+};
+
+struct ReadScope {
+    std::string_view context;
+};
+
+// Non-template halves, in Records.cpp.
+void ReportMistyped(const ReadScope& scope, const FieldPath* path, std::string_view expected, std::string_view got);
+void ReportProblem(const ReadScope& scope, const FieldPath* path, std::string_view problem);
+[[nodiscard]] double FloatForJson(float value);
+[[nodiscard]] std::string DumpCompact(const nlohmann::ordered_json& json);
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStdArray : std::false_type {};
+template <class T, std::size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
+inline constexpr bool kIsJson = std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+template <class>
+inline constexpr bool kUnsupported = false;
+
+template <class Int, class Json>
+bool ReadInteger(const Json& j, Int& out, const FieldPath* path, const ReadScope& scope) {
+    static_assert(!std::is_same_v<Int, char>, "use int8_t/uint8_t for small integer fields");
+    constexpr Int kMin = std::numeric_limits<Int>::min();
+    constexpr Int kMax = std::numeric_limits<Int>::max();
+    const auto outOfRange = [&] {
+        ReportProblem(scope, path,
+                      "expected integer in [" + std::to_string(kMin) + ", " + std::to_string(kMax) + "], got " +
+                          j.dump());
+        return false;
+    };
+    if (j.is_number_unsigned()) {
+        const auto v = j.template get<std::uint64_t>();
+        if (!std::in_range<Int>(v)) return outOfRange();
+        out = static_cast<Int>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.template get<std::int64_t>();
+        if (!std::in_range<Int>(v)) return outOfRange();
+        out = static_cast<Int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.template get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d)) {
+            ReportProblem(scope, path, "expected integer, got " + j.dump());
+            return false;
+        }
+        // max + 1 is a power of two, exact as a double, so the upper test is exact too.
+        if (d < static_cast<double>(kMin) || d >= static_cast<double>(kMax) + 1.0) return outOfRange();
+        out = static_cast<Int>(d);
+        return true;
+    }
+    ReportMistyped(scope, path, "integer", j.type_name());
+    return false;
+}
+
+/// Reads `j` into `out`; returns false (after logging) when `j` is of the
+/// wrong kind, leaving `out` as it was.
+template <class T, class Json>
+bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& scope) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) {
+            ReportMistyped(scope, path, "boolean", j.type_name());
+            return false;
+        }
+        out = j.template get<bool>();
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> raw{};
+        if (!ReadInteger(j, raw, path, scope)) return false;
+        out = static_cast<T>(raw);
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        return ReadInteger(j, out, path, scope);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) {
+            ReportMistyped(scope, path, "number", j.type_name());
+            return false;
+        }
+        out = static_cast<T>(j.template get<double>());
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) {
+            ReportMistyped(scope, path, "string", j.type_name());
+            return false;
+        }
+        out = j.template get_ref<const std::string&>();
+        return true;
+    } else if constexpr (kIsJson<T>) {
+        out = T(j);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) {
+            ReportMistyped(scope, path, "array", j.type_name());
+            return false;
+        }
+        T items;
+        items.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            // A bad element becomes a default one, so positions stay meaningful.
+            typename T::value_type item{};
+            const FieldPath at{path, {}, i, true};
+            ReadValue(j[i], item, &at, scope);
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    } else if constexpr (IsStdArray<T>::value) {
+        if (!j.is_array()) {
+            ReportMistyped(scope, path, "array", j.type_name());
+            return false;
+        }
+        if (j.size() != out.size()) {
+            ReportProblem(scope, path,
+                          "expected " + std::to_string(out.size()) + " elements, got " + std::to_string(j.size()));
+        }
+        for (std::size_t i = 0; i < j.size() && i < out.size(); ++i) {
+            const FieldPath at{path, {}, i, true};
+            ReadValue(j[i], out[i], &at, scope);
+        }
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
+        typename T::value_type value = out.has_value() ? *out : typename T::value_type{};
+        if (!ReadValue(j, value, path, scope)) return false;
+        out = std::move(value);
+        return true;
+    } else if constexpr (IsStringMap<T>::value) {
+        if (!j.is_object()) {
+            ReportMistyped(scope, path, "object", j.type_name());
+            return false;
+        }
+        T items;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            typename T::mapped_type item{};
+            const FieldPath at{path, it.key(), 0, false};
+            ReadValue(it.value(), item, &at, scope);
+            items.emplace(it.key(), std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    } else if constexpr (Record<T>) {
+        if (!j.is_object()) {
+            ReportMistyped(scope, path, "object", j.type_name());
+            return false;
+        }
+        KxVisitRecord(out, [&](const char* name, auto& field) {
+            const auto it = j.find(name);
+            if (it == j.end()) return;  // missing: the default stays
+            const FieldPath at{path, name, 0, false};
+            ReadValue(*it, field, &at, scope);
+        });
+        return true;
+    } else {
+        static_assert(kUnsupported<T>, "field type not supported by KX_RECORD");
+        return false;
+    }
+}
+
+template <class T>
+nlohmann::ordered_json WriteValue(const T& value) {
+    using nlohmann::ordered_json;
+    if constexpr (std::is_same_v<T, bool>) {
+        return ordered_json(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return ordered_json(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        static_assert(!std::is_same_v<T, char>, "use int8_t/uint8_t for small integer fields");
+        return ordered_json(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return ordered_json(FloatForJson(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return ordered_json(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return ordered_json(value);
+    } else if constexpr (kIsJson<T>) {
+        return ordered_json(value);
+    } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+        ordered_json items = ordered_json::array();
+        if constexpr (std::is_same_v<typename T::value_type, bool>) {
+            for (const bool item : value) items.push_back(ordered_json(item));
+        } else {
+            for (const auto& item : value) items.push_back(WriteValue(item));
+        }
+        return items;
+    } else if constexpr (IsOptional<T>::value) {
+        return value.has_value() ? WriteValue(*value) : ordered_json(nullptr);
+    } else if constexpr (IsStringMap<T>::value) {
+        ordered_json items = ordered_json::object();
+        for (const auto& [key, item] : value) items[key] = WriteValue(item);
+        return items;
+    } else if constexpr (Record<T>) {
+        ordered_json object = ordered_json::object();
+        KxVisitRecord(value, [&](const char* name, const auto& field) { object[name] = WriteValue(field); });
+        return object;
+    } else {
+        static_assert(kUnsupported<T>, "field type not supported by KX_RECORD");
+        return {};
+    }
+}
+
+}  // namespace records_detail
+
+/// Fills `out` from `json`; `context` (usually the resource path) starts every
+/// log line. Returns false, leaving `out` untouched, only when the top level
+/// is of the wrong kind; bad members are logged and keep their defaults.
+template <class T, class Json>
+[[nodiscard]] bool ParseRecord(const Json& json, T& out, std::string_view context) {
+    return records_detail::ReadValue(json, out, nullptr, records_detail::ReadScope{context});
+}
+
+/// ParseRecord on the JSON asset at `resourcePath`; false when it cannot be loaded.
+template <class T>
+[[nodiscard]] bool LoadRecord(std::string_view resourcePath, T& out) {
+    const Resources::Json doc = Resources::LoadJson(resourcePath);
+    return doc != nullptr && ParseRecord(*doc, out, resourcePath);
+}
+
+/// `value` as JSON, members in declaration order.
+template <class T>
+[[nodiscard]] nlohmann::ordered_json WriteRecord(const T& value) {
+    return records_detail::WriteValue(value);
+}
+
+/// `value` as compact JSON text (no whitespace).
+template <class T>
+[[nodiscard]] std::string WriteRecordText(const T& value) {
+    return records_detail::DumpCompact(WriteRecord(value));
+}
+
+}  // namespace kestrix::engine

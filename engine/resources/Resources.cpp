@@ -1,0 +1,203 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+
+// Normally set by the build for every engine target.
+#ifndef KESTRIX_CONTENT_DIR
+#define KESTRIX_CONTENT_DIR "content"
+#endif
+
+namespace kestrix::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Process-wide by design: content is read-only, and every access holds the lock.
+struct ResourceState {
+    std::mutex mutex;
+    fs::path overrideRoot;
+    std::optional<fs::path> resolvedRoot;
+    std::unordered_map<std::string, Resources::Json> cache;
+    uint64_t generation = 0;  // bumped when the root changes or the cache is cleared
+};
+
+ResourceState& State() {
+    static ResourceState state;
+    return state;
+}
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+// Resource paths come from content and saved names; keep them inside the root.
+bool IsSafeResourcePath(std::string_view path, bool allowEmpty) {
+    if (path.empty()) return allowEmpty;
+    if (path.find('\0') != std::string_view::npos) return false;
+    const fs::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+fs::path Under(std::string_view path) { return Resources::ContentRoot() / fs::path(std::string(path)); }
+
+fs::path WithExtension(std::string_view path, std::string_view extension) {
+    std::string file(path);
+    if (!extension.empty() && extension.front() != '.') file += '.';
+    file += extension;
+    return Under(file);
+}
+
+bool IsFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+void Resources::SetContentRoot(const fs::path& root) {
+    ResourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.overrideRoot = root;
+    s.resolvedRoot.reset();
+    s.cache.clear();
+    ++s.generation;
+}
+
+fs::path Resources::FindContentRoot(std::string_view envValue, const fs::path& compiled, const fs::path& exeDir) {
+    if (!envValue.empty()) return fs::path(std::string(envValue));
+    std::vector<fs::path> candidates{compiled};
+    if (!exeDir.empty()) {
+        candidates.push_back(exeDir / "content");
+        candidates.push_back(exeDir / ".." / "share" / "kestrix" / "content");
+    }
+    for (const fs::path& c : candidates) {
+        std::error_code ec;
+        if (!c.empty() && fs::is_directory(c, ec)) return c.lexically_normal();
+    }
+    return compiled;
+}
+
+fs::path Resources::ContentRoot() {
+    ResourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.overrideRoot.empty()) return s.overrideRoot;
+    if (!s.resolvedRoot) {
+        const char* env = std::getenv("KESTRIX_CONTENT_DIR");
+        s.resolvedRoot = FindContentRoot(env != nullptr ? env : "", KESTRIX_CONTENT_DIR, ExecutableDir());
+    }
+    return *s.resolvedRoot;
+}
+
+Resources::Json Resources::LoadJson(std::string_view path) {
+    if (!IsSafeResourcePath(path, false)) {
+        Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
+        return nullptr;
+    }
+    ResourceState& s = State();
+    const std::string key(path);
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+        generation = s.generation;
+    }
+
+    const fs::path file = WithExtension(path, ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !IsFile(file)) {
+        Log::Error("Resources: missing asset '%s' (%s)", key.c_str(), file.c_str());
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        Log::Error("Resources: cannot read asset '%s' (%s)", key.c_str(), file.c_str());
+        return nullptr;
+    }
+    Json doc;
+    try {
+        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), e.what());
+        return nullptr;
+    }
+
+    std::lock_guard lock(s.mutex);
+    // Read under an older root or before a clear: hand it out, but do not cache it.
+    if (generation != s.generation) return doc;
+    // Another thread may have loaded it meanwhile; everyone shares the first copy.
+    return s.cache.emplace(key, std::move(doc)).first->second;
+}
+
+bool Resources::Exists(std::string_view path) {
+    return IsSafeResourcePath(path, false) && IsFile(WithExtension(path, ".json"));
+}
+
+bool Resources::Exists(std::string_view path, std::initializer_list<std::string_view> extensions) {
+    if (!IsSafeResourcePath(path, false)) return false;
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](std::string_view ext) { return IsFile(WithExtension(path, ext)); });
+}
+
+std::vector<std::string> Resources::ListDir(std::string_view path) {
+    std::vector<std::string> out;
+    if (!IsSafeResourcePath(path, true)) {
+        Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
+        return out;
+    }
+    const fs::path dir = path.empty() ? ContentRoot() : Under(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.') continue;  // .gitkeep and editor files
+        const std::string stem = it->path().stem().string();
+        out.push_back(path.empty() ? stem : std::string(path) + "/" + stem);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::optional<fs::path> Resources::ResolveFile(std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) {
+    if (!IsSafeResourcePath(path, false)) {
+        Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
+        return std::nullopt;
+    }
+    for (std::string_view ext : extensions) {
+        fs::path file = WithExtension(path, ext);
+        if (IsFile(file)) return file;
+    }
+    std::string tried;
+    for (std::string_view ext : extensions) {
+        if (!tried.empty()) tried += ", ";
+        if (!ext.empty() && ext.front() != '.') tried += '.';
+        tried += ext;
+    }
+    Log::Error("Resources: missing asset '%.*s' (tried %s under %s)", static_cast<int>(path.size()), path.data(),
+               tried.c_str(), ContentRoot().c_str());
+    return std::nullopt;
+}
+
+void Resources::ClearCache() {
+    ResourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+    ++s.generation;
+}
+
+}  // namespace kestrix::engine

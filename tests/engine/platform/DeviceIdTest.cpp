@@ -1,0 +1,95 @@
+#include "engine/platform/DeviceId.h"
+
+#include "engine/core/Log.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrix::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool IsHex128(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+void ExpectNotLogged(const LogCapture& log, const std::string& id) {
+    ASSERT_FALSE(id.empty());
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(id), std::string::npos) << line;
+}
+
+class DeviceIdTest : public ::testing::Test {
+protected:
+    test::TempDir data_;
+    test::TempDir etc_;
+};
+
+TEST_F(DeviceIdTest, MachineIdIsUsedTrimmed) {
+    const fs::path machineId = etc_.Path() / "machine-id";
+    WriteText(machineId, "  0123456789abcdef0123456789abcdef\n");
+    LogCapture log;
+    const std::string id = DeviceId::Get(data_.Path(), machineId);
+    EXPECT_EQ(id, "0123456789abcdef0123456789abcdef");
+    EXPECT_FALSE(fs::exists(data_.Path() / DeviceId::kFileName));
+    ExpectNotLogged(log, id);
+}
+
+TEST_F(DeviceIdTest, UnusableMachineIdFallsBackToAStoredGeneratedId) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+    };
+    const Case cases[] = {{"missing", nullptr}, {"empty", ""}, {"blank", " \n\t"}, {"first boot", "uninitialized\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir data;
+        const fs::path machineId = etc_.Path() / c.name;
+        if (c.content != nullptr) WriteText(machineId, c.content);
+        LogCapture log;
+        const std::string id = DeviceId::Get(data.Path(), machineId);
+        EXPECT_TRUE(IsHex128(id)) << id.size();
+        EXPECT_EQ(ReadText(data.Path() / DeviceId::kFileName), id + "\n");
+        // Stable afterwards, from a fresh call as a new run would make.
+        EXPECT_EQ(DeviceId::Get(data.Path(), machineId), id);
+        ExpectNotLogged(log, id);
+    }
+}
+
+TEST_F(DeviceIdTest, GeneratedIdsDifferBetweenDevices) {
+    test::TempDir other;
+    const fs::path none = etc_.Path() / "none";
+    EXPECT_NE(DeviceId::Get(data_.Path(), none), DeviceId::Get(other.Path(), none));
+}
+
+TEST_F(DeviceIdTest, IdIsNotLoggedWhenItCannotBeStored) {
+    const fs::path missingDir = data_.Path() / "not-created";
+    LogCapture log;
+    const std::string id = DeviceId::Get(missingDir, etc_.Path() / "none");
+    EXPECT_TRUE(IsHex128(id));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    ExpectNotLogged(log, id);
+}
+
+TEST_F(DeviceIdTest, StoredIdIsKeptAsWritten) {
+    WriteText(data_.Path() / DeviceId::kFileName, "kept-id-from-an-older-run\n");
+    LogCapture log;
+    const std::string id = DeviceId::Get(data_.Path(), etc_.Path() / "none");
+    EXPECT_EQ(id, "kept-id-from-an-older-run");
+    ExpectNotLogged(log, id);
+}
+
+}  // namespace
+}  // namespace kestrix::engine
