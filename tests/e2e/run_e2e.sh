@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# run_e2e.sh BINARY expect-exit CODE -- ARGS...
+# run_e2e.sh BINARY expect-output TEXT -- ARGS...
+# Runs the binary with a private HOME and checks its exit status or output.
+set -u
+bin=$1; mode=$2; want=$3; shift 3
+[ "$1" = "--" ] && shift
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share"
+mkdir -p "$XDG_DATA_HOME"
+"$bin" "$@" >"$tmp/out" 2>&1
+rc=$?
+case $mode in
+  expect-exit)
+    if [ "$rc" != "$want" ]; then echo "exit $rc, want $want"; tail -5 "$tmp/out"; exit 1; fi ;;
+  expect-output)
+    if [ "$rc" != 0 ]; then echo "exit $rc"; tail -5 "$tmp/out"; exit 1; fi
+    grep -qF -- "$want" "$tmp/out" || { echo "output lacks: $want"; tail -5 "$tmp/out"; exit 1; } ;;
+  *) echo "bad mode $mode"; exit 2 ;;
+esac
+echo "ok: $bin $* -> $rc"
