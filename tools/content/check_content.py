@@ -263,6 +263,8 @@ class Checker:
             info = self.load("CharacterInfo/" + n) if self.exists("CharacterInfo/" + n) else None
             if not info or info.get("fighterName") != n:
                 self.err("RosterLists", "ultra form %r has no CharacterInfo with that fighterName" % n)
+            elif not any(row["level_data"].split(",")[0] == n for row in rows):
+                self.err("RosterLists", "ultra form %r is not a base form, so the name test never sees it" % n)
 
     def check_character_infos(self, rows):
         kinds = set()
@@ -281,6 +283,7 @@ class Checker:
                 infos.append(info)
                 all_forms[n] = (row, k, info)
                 self.check_info(res, info, n)
+                self.check_untracked(res, info)
                 kinds.add(info["ultimateCustom"] if info["ultimateCustom"] in ("S1", "S2", "S3") else "standard")
             if len(infos) != len(names):
                 continue
@@ -408,6 +411,31 @@ class Checker:
         if [s["soundIndex"] for s in info["soundData"]] != list(range(1, len(SOUND_INDEX))):
             self.err(res, "soundData must list every SoundIndex from TELEPORT to GROUND_SMASH in order")
 
+    def self_returning(self, where, path):
+        """An instance nobody takes back must return itself to the pool."""
+        if not path or not self.exists(path):
+            return
+        e = self.load(path)
+        if e and not e.get("autoDestroy") and e.get("component") not in ("KiBlast", "CounterKi", "PowerOrb"):
+            self.err(where, "%s is spawned untracked but never returns to the pool" % path)
+
+    def check_untracked(self, res, info):
+        for h in info["hitDataList"]:
+            self.self_returning(res + ".hitFx", h["hitFx"])
+        nm = info["normalMoveData"]
+        self.self_returning(res + ".normalMoveData", nm["particleFx"]["prefab"])
+        self.self_returning(res + ".normalMoveData", nm["projectile"]["prefab"])
+        c = info["counterStateData"]
+        for p in c["projectile"] + c["particleFx"]:
+            self.self_returning(res + ".counterStateData", p["prefab"])
+        for key in ("ultimateMoveS2Data", "ultimateMoveS3Data"):
+            self.self_returning(res + "." + key, info[key]["chargeAuraPrefab"]["prefab"])
+            self.self_returning(res + "." + key, info[key]["projectile"]["prefab"])
+        u = info["ultimateMoveData"]
+        for p in u["prepareFx"] + u["auraFx"] + [u["projectile"]]:
+            if p["isAutoDestroy"]:
+                self.self_returning(res + ".ultimateMoveData", p["prefab"])
+
     def check_effects(self):
         root = os.path.join(self.root, "Effects")
         for fn in sorted(os.listdir(root)):
@@ -440,10 +468,16 @@ class Checker:
                 self.ref(res + ".pieces", piece, allow_empty=False)
             for piece in (e.get("settings", {}).get("pieces") or {}).values():
                 self.ref(res + ".settings.pieces", piece, allow_empty=False)
+            if comp in ("KiBlast", "CounterKi") and e.get("autoDestroy"):
+                self.err(res, "blast returns itself after lifeTime; an AutoDestroyFX would return it twice")
+            if comp in ("KiBlast", "CounterKi") and e["settings"].get("lifeTime", 0) <= 0:
+                self.err(res, "blast without a lifeTime")
             if comp == "FingerBeam" and not e.get("autoDestroy"):
                 self.err(res, "a finger beam must return itself to the pool")
         fs = self.load("Effects/FighterEffectSet")
         if fs:
+            for slot in ("jumpFXPrefab", "moveFXPrefab", "smokeFXPrefab", "blockFxPrefab", "groundSmash"):
+                self.self_returning("FighterEffectSet." + slot, fs[slot]["prefab"])
             self.ref("FighterEffectSet", fs["ghostPrefab"], allow_empty=False)
             for k, v in fs.items():
                 if isinstance(v, dict) and "prefab" in v:

@@ -208,9 +208,11 @@ an empty string means none.
 
 ## Special aura forms
 
-The permanent extra aura (`UltraFXPrefab`, "Effects/UltraAura") is added to the two forms whose
-`fighterName` is one of: @ULTRA@ (God Black Rendo's fourth form and Vyrn IV's third). A form's
-`fighterName` equals its record name.
+The permanent extra aura (`UltraFXPrefab`, "Effects/UltraAura", a violet storm crackle) is added to
+the two forms whose `fighterName` is one of: @ULTRA@ (God Black Rendo and Vyrn IV). A form's
+`fighterName` equals its record name. The name test runs once, when the fighter is built from its base
+form, so both names are base forms and the aura stays on for the whole fight, through every
+transformation.
 
 ## Roster by price type
 

@@ -78,7 +78,8 @@ def effect(name, role, *, component="", settings=None, collider=None, is_super=F
         "settings": settings or {},
         "isSuperSkill": is_super,
         "collider": collider,
-        "autoDestroy": {"lifeTime": r(lifetime)} if lifetime > 0 else None,
+        # KiBlast and CounterKi schedule their own return to the pool; a second timer would double it.
+        "autoDestroy": {"lifeTime": r(lifetime)} if lifetime > 0 and component not in ("KiBlast", "CounterKi") else None,
         "autoMove": {"moveDirection": vec3(*move_dir), "speed": r(speed)} if speed > 0 else None,
         "rotateFollow": follows,
         "rotate": spin,
@@ -236,11 +237,11 @@ def build_effects():
                             particles(10, (0.5, 1.0), (25, 50), (1, 2.5), 90, 30, "rim", 10, 0.8, "continuous", (30, 40), 54)],
                     notes="Soft glow and drifting motes shown while ki is full."))
     E.append(effect("UltraAura", "aura", size=(70, 90), sorting=-1,
-                    core="#ffffff", rim="#d01030", tint="none",
+                    core="#ffffff", rim="#9a7cff", tint="none",
                     shapes=[flame(40, 76, 5, 6.0, 2, "rim", 0.45, (0, 6)), glow(34, "rim", 1.4, 0.3, (0, 4), (0.8, 1.3)),
                             particles(14, (0.5, 1.2), (20, 60), (1.5, 3), 90, 40, "core", 15, 0.9, "continuous", (34, 30), 55),
                             streak(4, 18, 1.5, 360, "core", 0.6, 0.2)],
-                    notes="Permanent crackling aura of the two ultra forms; its own crimson, not the ki colour."))
+                    notes="Permanent crackling aura of the two ultra fighters; its own storm violet, not the ki colour."))
     E.append(effect("JumpPuff", "effect", lifetime=0.4, size=(40, 14), tint="none", blend="normal", core=DUST, rim=DUST,
                     fade_out=0.25, scale_from=0.6, scale_to=1.4,
                     shapes=[particles(10, (0.2, 0.4), (30, 70), (4, 8), 90, 160, "rim", -40, 0.6, "burst", (20, 2), 61),

@@ -89,7 +89,7 @@ fighter(name="Blue Rendo", display="Blue Rendo", body=STANDARD, forms=3, price=(
 fighter(name="Sirel", display="Sirel", body=SLIM, forms=2, price=("DIAMOND", 30), tier=2,
         hue=330, primary="#6a2a44", secondary="#f0d8dc", skin="#e8b9a0", hair="#f3e5d0",
         hairs=["ponytail", "ponytail"], extras=["scarf"], ults=["S2", "S2"], combo="B",
-        lore="Rose-needle duellist; her volleys come in sixes.")
+        lore="Rose-needle duellist who fires her needles in volleys.")
 fighter(name="Kovack", display="Kovack", body=HEAVY, forms=2, price=("DIAMOND", 45), tier=2,
         hue=30, primary="#7a4a1e", secondary="#3b3b3b", skin="#c48e68", hair="#3b2a1e",
         hairs=["cap", "bald"], extras=["shoulder_pads", "gauntlets"], ults=["G", "S3"],
@@ -176,7 +176,7 @@ fighter(name="Orrin", display="Orrin Flux", body=STANDARD, forms=3, price=("CASI
 fighter(name="Maelis", display="Maelis", body=SLIM, forms=3, price=("CASINO", 0), tier=3,
         hue=325, primary="#3a1a2e", secondary="#e8d0d8", skin="#f0d4c0", hair="#5a1a2a",
         hairs=["long_flow", "ponytail", "long_flow"], extras=["cape", "sash"], ults=["S1", "S1", "S3"],
-        combo="B", lore="Masked duellist of the gambling barges.")
+        combo="B", lore="Duellist of the gambling barges, never seen to lose a bet.")
 fighter(name="Brakka", display="Brakka", body=HEAVY, forms=2, price=("CASINO", 0), tier=3,
         hue=70, primary="#4a3a1a", secondary="#8a7a3a", skin="#9a7a50", hair="#3a2a10",
         hairs=["mohawk", "horns"], extras=["tail", "shoulder_pads"], ults=["S3", "S3"],
@@ -270,7 +270,9 @@ CASINO_FIGHTERS = ["Maelis", "Orrin", "Skarn", "Brakka"]
 TOURNAMENT_PRIZE = "Boss2"
 
 # The two power forms (CharacterInfo.fighterName) that carry the permanent extra aura.
-ULTRA_AURA_FORMS = ["GodBlackRendo_4", "Boss2_3"]
+# The fighter is built from its base form and the name test runs only then, so
+# both are base forms: the aura stays on these two fighters for the whole fight.
+ULTRA_AURA_FORMS = ["GodBlackRendo_1", "Boss2_1"]
 
 
 def fighter_slug(f):

@@ -153,7 +153,7 @@ def daily_mission_table():
         {"id": 1, "desciption": "Play 2 Versus matches", "target": 2, "reward": 20, "reward_type": CURRENCY["ZENIE"]},
         {"id": 2, "desciption": "Play 3 Arcade matches", "target": 3, "reward": 30, "reward_type": CURRENCY["ZENIE"]},
         {"id": 3, "desciption": "Play 1 Survival battle", "target": 1, "reward": 3, "reward_type": CURRENCY["DIAMOND"]},
-        {"id": 4, "desciption": "Spin the Lucky Spin or get back up by video 2 times", "target": 2, "reward": 2,
+        {"id": 4, "desciption": "Spin the Lucky Spin 2 times (a revive by video counts too)", "target": 2, "reward": 2,
          "reward_type": CURRENCY["DIAMOND"]},
         {"id": 5, "desciption": "Claim 4 other daily tasks", "target": 4, "reward": 5, "reward_type": CURRENCY["DIAMOND"]},
     ]
