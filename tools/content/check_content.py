@@ -511,6 +511,12 @@ class Checker:
                 p = info[sp]
                 if not (info["left"] + 15 < p["x"] < info["right"] - 15 and info["ground"] + 20 <= p["y"] < info["sky"] - 30):
                     self.err(res, "%s outside the arena" % sp)
+            bodies = self.load("Config/FighterBodies")
+            for b in (bodies or {}).get("records", []):
+                for sp in ("p1SpawmPoint", "p2SpawmPoint"):
+                    bottom = info[sp]["y"] - b["bodyBox"]["y"] / 2 - info["ground"]
+                    if not -0.01 <= bottom < 2.0:
+                        self.err(res, "%s: a %s fighter does not stand on the floor" % (sp, b["body"]))
             if abs(info["p2SpawmPoint"]["x"] - info["p1SpawmPoint"]["x"]) > 180:
                 self.err(res, "spawn points start the fight zoomed out")
             layers = m["backdrop"]["layers"]

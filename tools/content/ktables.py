@@ -246,17 +246,18 @@ def roster_lists():
 
 
 def fighter_bodies():
-    # Body boxes per skeleton set, centred on the fighter's root; sized to the drawn figures.
+    # Body boxes per skeleton set, centred on the fighter's root. All are 50 tall so that
+    # a fighter placed at a spawn point (ground + 25) stands exactly on the floor.
     return {
         "records": [
-            {"skeleton_set_index": 0, "body": "slim", "bodyBox": {"x": 20.0, "y": 48.0},
-             "colliderSize": {"x": 20.0, "y": 48.0}, "attackBox": {"x": 26.0, "y": 30.0},
+            {"skeleton_set_index": 0, "body": "slim", "bodyBox": {"x": 20.0, "y": 50.0},
+             "colliderSize": {"x": 20.0, "y": 50.0}, "attackBox": {"x": 26.0, "y": 30.0},
              "attackBoxOffset": {"x": 18.0, "y": 4.0}, "height": 50.0},
             {"skeleton_set_index": 1, "body": "standard", "bodyBox": {"x": 22.0, "y": 50.0},
              "colliderSize": {"x": 22.0, "y": 50.0}, "attackBox": {"x": 28.0, "y": 32.0},
              "attackBoxOffset": {"x": 19.0, "y": 3.0}, "height": 52.0},
-            {"skeleton_set_index": 2, "body": "heavy", "bodyBox": {"x": 28.0, "y": 52.0},
-             "colliderSize": {"x": 28.0, "y": 52.0}, "attackBox": {"x": 32.0, "y": 34.0},
+            {"skeleton_set_index": 2, "body": "heavy", "bodyBox": {"x": 28.0, "y": 50.0},
+             "colliderSize": {"x": 28.0, "y": 50.0}, "attackBox": {"x": 32.0, "y": 34.0},
              "attackBoxOffset": {"x": 22.0, "y": 2.0}, "height": 56.0},
         ]
     }
