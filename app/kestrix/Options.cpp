@@ -26,7 +26,8 @@ std::string Usage() {
            "  --data-dir DIR         keep saves and settings in DIR instead of the user data dir\n"
            "  --fast                 do not pace frames to 30 per second\n"
            "  --screenshot FILE.png  write the picture of one frame to FILE.png\n"
-           "  --screenshot-frame N   the frame to capture (default: the last one)\n";
+           "  --screenshot-frame N   the frame to capture (default: the last one)\n"
+           "  --validate-content     check every table, record and asset reference; one line per problem\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -58,6 +59,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         long long n = 0;
         if (a == "--help" || a == "-h") {
             r.options.help = true;
+        } else if (a == "--validate-content") {
+            r.options.validateContent = true;
         } else if (a == "--headless") {
             r.options.host.headless = true;
         } else if (a == "--fast") {

@@ -11,6 +11,7 @@ namespace kestrix::app {
 struct Options {
     engine::HostOptions host;
     bool help = false;
+    bool validateContent = false;
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include "GameVersion.h"
 #include "Options.h"
+#include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
 #include "services/SceneSetup.h"
@@ -19,6 +20,16 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::printf("kestrix %s\n\n%s", GameVersion(), app::Usage().c_str());
+        return 0;
+    }
+    if (parsed.options.validateContent) {
+        auto problems = ValidateContent();
+        for (const auto& p : problems) std::printf("%s\n", p.c_str());
+        if (!problems.empty()) {
+            std::printf("content: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+            return 1;
+        }
+        std::printf("content: ok\n");
         return 0;
     }
     engine::Host host(parsed.options.host);
