@@ -86,7 +86,7 @@ def check_wavs(wav_dir, manifest, errors):
             errors.append("%s: WAV missing" % rel)
             continue
         sr, chans = dsp.read_wav(path)
-        if abs(len(chans[0]) / sr - e["seconds"]) > 0.002:
+        if len(chans[0]) != e.get("frames") or abs(len(chans[0]) / sr - e["seconds"]) > 0.002:
             errors.append("%s: length %.3f s, manifest says %.3f" % (rel, len(chans[0]) / sr, e["seconds"]))
         is_music = rel.startswith("Music/")
         pk = max(check_channel(rel, ch, sr, e["loop"], is_music, errors) for ch in chans)
@@ -132,6 +132,8 @@ def check_committed(errors):
                            stdout=subprocess.DEVNULL)
             sr, chans = dsp.read_wav(wav)
             secs = len(chans[0]) / sr
+            if len(chans[0]) != e.get("frames"):
+                errors.append("%s: OGG decodes to %d frames, manifest says %s" % (e["path"], len(chans[0]), e.get("frames")))
             if abs(secs - e["seconds"]) > 0.002:
                 errors.append("%s: OGG decodes to %.3f s, manifest says %.3f" % (e["path"], secs, e["seconds"]))
             pk = max(max(abs(v) for v in ch) for ch in chans)

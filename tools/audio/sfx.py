@@ -55,6 +55,8 @@ def ring(sr, dur, f, ratios, amps, tau, attack=0.0005, beat=0.0):
     n = secs(dur, sr)
     out = [0.0] * n
     for r, a in zip(ratios, amps):
+        if f * r * (1 + beat) > 0.45 * sr:
+            continue  # would alias
         env = exp_decay(n, sr, tau / (0.6 + 0.4 * r), attack)
         s = osc(f * r, n, sr)
         if beat:

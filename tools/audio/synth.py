@@ -114,7 +114,7 @@ def write_clip(result, wav_dir):
     path.parent.mkdir(parents=True, exist_ok=True)
     dsp.write_wav(path, chans, sr)
     digest = hashlib.sha256(path.read_bytes()).hexdigest()[:16]
-    entry = {"path": rel, "seconds": round(len(chans[0]) / sr, 3), "loop": bool(loops),
+    entry = {"path": rel, "seconds": round(len(chans[0]) / sr, 3), "frames": len(chans[0]), "loop": bool(loops),
              "description": desc, "sampleRate": sr, "channels": len(chans), "pcmHash": digest}
     entry.update(meta)
     return entry
