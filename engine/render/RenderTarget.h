@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+
+namespace kestrix::engine {
+
+/// A live SDL renderer. Textures uploaded to it hold a weak reference, so
+/// when the renderer goes away they know their copies went with it.
+struct RendererContext {
+    SDL_Renderer* renderer = nullptr;
+};
+
+/// Something the frame is drawn into: a window (Display) or an off-screen
+/// software surface (HeadlessTarget). The canvas (1280x720) is letterboxed
+/// into its output.
+class RenderTarget {
+public:
+    virtual ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    [[nodiscard]] SDL_Renderer* renderer() const { return context_ ? context_->renderer : nullptr; }
+    [[nodiscard]] const std::shared_ptr<RendererContext>& context() const { return context_; }
+
+    /// Output size in pixels (a high-DPI window reports its real pixels).
+    [[nodiscard]] int outputWidth() const { return letterbox_.outputWidth; }
+    [[nodiscard]] int outputHeight() const { return letterbox_.outputHeight; }
+    [[nodiscard]] const Letterbox& letterbox() const { return letterbox_; }
+
+    /// Clears the whole output to black (the bars) and the canvas to `canvasColor`.
+    void BeginFrame(Color canvasColor = Color::Black());
+    /// Copies the canvas area of what has been drawn so far (call before presenting).
+    [[nodiscard]] bool ReadPixels(Image& out) const;
+    /// ReadPixels and write a PNG; false with a log line on failure.
+    [[nodiscard]] bool SavePNG(const std::filesystem::path& path) const;
+
+protected:
+    RenderTarget() = default;
+    /// Re-reads the output size and recomputes the letterbox.
+    void RefreshOutputSize();
+    void SetRenderer(SDL_Renderer* renderer);
+    /// Destroys the renderer (its textures go with it).
+    void DestroyRenderer();
+
+    std::shared_ptr<RendererContext> context_;
+    Letterbox letterbox_;
+};
+
+}  // namespace kestrix::engine
