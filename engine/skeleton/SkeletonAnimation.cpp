@@ -1,0 +1,179 @@
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeleton/SkeletonDrawing.h"
+
+namespace kestrix::engine {
+
+SkeletonAnimation::SkeletonAnimation() = default;
+SkeletonAnimation::~SkeletonAnimation() = default;
+
+int SkeletonAnimation::AddSkeletonSet(std::string_view resourcePath) {
+    auto data = SkeletonData::Load(resourcePath);
+    if (!data) return -1;  // Load logged why
+    return AddSkeletonSet(std::move(data));
+}
+
+int SkeletonAnimation::AddSkeletonSet(std::shared_ptr<const SkeletonData> data) {
+    if (!data) {
+        Log::Error("SkeletonAnimation: null skeleton data");
+        return -1;
+    }
+    Set set;
+    set.skeleton = std::make_unique<Skeleton>(data);
+    set.skeleton->SetFlipX(flipX_);
+    set.state = std::make_unique<AnimationState>(std::move(data));
+    set.state->SetTimeScale(timeScale_);
+    const int index = static_cast<int>(sets_.size());
+    // Only the active set's callbacks reach the component's listeners.
+    set.state->OnStart.Add([this, index](const TrackEntry& e) {
+        if (index == active_) OnStart.Invoke(e);
+    });
+    set.state->OnEnd.Add([this, index](const TrackEntry& e) {
+        if (index == active_) OnEnd.Invoke(e);
+    });
+    set.state->OnComplete.Add([this, index](const TrackEntry& e) {
+        if (index == active_) OnComplete.Invoke(e);
+    });
+    set.state->OnEvent.Add([this, index](const TrackEntry& e, const SkeletonEvent& ev) {
+        if (index == active_) OnEvent.Invoke(e, ev);
+    });
+    sets_.push_back(std::move(set));
+    if (active_ < 0) {
+        active_ = index;
+        poseDirty_ = true;
+    }
+    return index;
+}
+
+int SkeletonAnimation::AddSkeletonSets(std::string_view indexPath) {
+    Resources::Json doc = Resources::LoadJson(indexPath);
+    if (!doc) return 0;
+    auto it = doc->find("sets");
+    if (it == doc->end() || !it->is_array()) {
+        Log::Error("skeleton set index %.*s: \"sets\" must be an array", static_cast<int>(indexPath.size()),
+                   indexPath.data());
+        return 0;
+    }
+    int added = 0;
+    for (const auto& path : *it) {
+        if (path.is_string() && AddSkeletonSet(path.get<std::string>()) >= 0) ++added;
+    }
+    return added;
+}
+
+bool SkeletonAnimation::SetActiveSet(int index) {
+    if (index < 0 || index >= setCount()) {
+        Log::Error("SkeletonAnimation on %s: no skeleton set %d (has %d)",
+                   gameObject() != nullptr ? gameObject()->name().c_str() : "?", index, setCount());
+        return false;
+    }
+    if (index != active_) {
+        active_ = index;
+        poseDirty_ = true;
+    }
+    return true;
+}
+
+Skeleton* SkeletonAnimation::skeleton() { return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].skeleton.get(); }
+const Skeleton* SkeletonAnimation::skeleton() const {
+    return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].skeleton.get();
+}
+AnimationState* SkeletonAnimation::state() { return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].state.get(); }
+const AnimationState* SkeletonAnimation::state() const {
+    return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].state.get();
+}
+Skeleton* SkeletonAnimation::skeleton(int set) {
+    return set < 0 || set >= setCount() ? nullptr : sets_[static_cast<size_t>(set)].skeleton.get();
+}
+AnimationState* SkeletonAnimation::state(int set) {
+    return set < 0 || set >= setCount() ? nullptr : sets_[static_cast<size_t>(set)].state.get();
+}
+
+const TrackEntry* SkeletonAnimation::SetAnimation(std::string_view name, bool loop, bool forceRestart) {
+    AnimationState* s = state();
+    if (s == nullptr) {
+        Log::Error("SkeletonAnimation: no skeleton set to play \"%.*s\"", static_cast<int>(name.size()), name.data());
+        return nullptr;
+    }
+    return s->SetAnimation(name, loop, forceRestart);
+}
+
+std::string_view SkeletonAnimation::currentAnimation() const {
+    const AnimationState* s = state();
+    if (s == nullptr || s->current() == nullptr) return {};
+    return s->current()->name();
+}
+
+bool SkeletonAnimation::SetSkin(std::string_view name) {
+    Skeleton* sk = skeleton();
+    if (sk == nullptr) return false;
+    if (!sk->SetSkin(name)) return false;
+    sk->SetSlotsToSetupPose();
+    poseDirty_ = true;
+    return true;
+}
+
+void SkeletonAnimation::SetTimeScale(float scale) {
+    timeScale_ = scale < 0.0f ? 0.0f : scale;
+    for (Set& s : sets_) s.state->SetTimeScale(timeScale_);
+}
+
+void SkeletonAnimation::SetFlipX(bool flip) {
+    if (flip == flipX_) return;
+    flipX_ = flip;
+    for (Set& s : sets_) s.skeleton->SetFlipX(flip);
+    poseDirty_ = true;
+}
+
+void SkeletonAnimation::Pose(Set& set) {
+    set.state->Apply(*set.skeleton);
+    set.skeleton->UpdateWorldTransform();
+    const TrackEntry* e = set.state->current();
+    posedSerial_ = e != nullptr ? e->serial : 0;
+    poseDirty_ = false;
+}
+
+void SkeletonAnimation::Update() {
+    if (active_ < 0) return;
+    Set& set = sets_[static_cast<size_t>(active_)];
+    set.state->Update(Time::deltaTime());
+    // A callback may have switched the active set.
+    Pose(sets_[static_cast<size_t>(active_)]);
+}
+
+void SkeletonAnimation::RefreshPose() {
+    if (active_ < 0) return;
+    Set& set = sets_[static_cast<size_t>(active_)];
+    const TrackEntry* e = set.state->current();
+    uint32_t serial = e != nullptr ? e->serial : 0;
+    if (poseDirty_ || serial != posedSerial_) Pose(set);
+}
+
+void SkeletonAnimation::LateUpdate() { RefreshPose(); }
+
+Matrix2D SkeletonAnimation::SkeletonToWorld() const {
+    Matrix2D m = transform()->localToWorldMatrix();
+    if (skeletonScale_ != 1.0f) m = m * Matrix2D::TRS({0, 0}, 0.0f, {skeletonScale_, skeletonScale_});
+    return m;
+}
+
+void SkeletonAnimation::BuildMesh(SkeletonMesh& out, Color tint) const {
+    const Skeleton* sk = skeleton();
+    if (sk == nullptr) {
+        out.Clear();
+        return;
+    }
+    out.Build(*sk, SkeletonToWorld(), tint * color_);
+}
+
+void SkeletonAnimation::OnEnable() { SkeletonDrawing::Register(this); }
+void SkeletonAnimation::OnDisable() { SkeletonDrawing::Unregister(this); }
+
+}  // namespace kestrix::engine

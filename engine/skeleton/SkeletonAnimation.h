@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonMesh.h"
+
+namespace kestrix::engine {
+
+/// A skeleton on a scene object: one or more skeleton sets (body types that
+/// share animation names), one of them active. The active set's animation
+/// advances in Update with the game clock, so a headless run plays the same
+/// poses and events as a window; drawing only reads the pose.
+class SkeletonAnimation : public Component {
+public:
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
+
+    /// Adds a set from resource path "Skeletons/<name>"; returns its index,
+    /// or -1 after one log line. The first set added becomes active.
+    int AddSkeletonSet(std::string_view resourcePath);
+    int AddSkeletonSet(std::shared_ptr<const SkeletonData> data);
+    /// Adds every set listed in a set index ({"sets": ["Skeletons/slim", ...]});
+    /// returns how many were added.
+    int AddSkeletonSets(std::string_view indexPath = "Skeletons/SkeletonSets");
+
+    [[nodiscard]] int setCount() const { return static_cast<int>(sets_.size()); }
+    [[nodiscard]] int activeSet() const { return active_; }
+    /// Only the active set advances, fires events and draws. Out of range:
+    /// one log line, no change.
+    bool SetActiveSet(int index);
+
+    /// The active set's skeleton and track (null when no set was added).
+    [[nodiscard]] Skeleton* skeleton();
+    [[nodiscard]] const Skeleton* skeleton() const;
+    [[nodiscard]] AnimationState* state();
+    [[nodiscard]] const AnimationState* state() const;
+    [[nodiscard]] Skeleton* skeleton(int set);
+    [[nodiscard]] AnimationState* state(int set);
+
+    /// On the active set; see AnimationState::SetAnimation.
+    const TrackEntry* SetAnimation(std::string_view name, bool loop, bool forceRestart = false);
+    /// Name of the active set's current animation ("" when none).
+    [[nodiscard]] std::string_view currentAnimation() const;
+    /// Applies a skin to the active set and resets its slots to the setup pose.
+    bool SetSkin(std::string_view name);
+    /// Applied to every set.
+    void SetTimeScale(float scale);
+    [[nodiscard]] float timeScale() const { return timeScale_; }
+
+    void SetColor(Color tint) { color_ = tint; }
+    [[nodiscard]] Color color() const { return color_; }
+    void SetFlipX(bool flip);
+    [[nodiscard]] bool flipX() const { return flipX_; }
+    /// Size of one skeleton unit in the object's local space (skeletons are
+    /// authored in world units; a node scaled by 15 would use 1/15).
+    void SetSkeletonScale(float scale) { skeletonScale_ = scale; }
+    [[nodiscard]] float skeletonScale() const { return skeletonScale_; }
+
+    void SetSortingLayer(SortingLayer layer) { sortingLayer_ = layer; }
+    [[nodiscard]] SortingLayer sortingLayer() const { return sortingLayer_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
+
+    /// Skeleton space to world space for the active set.
+    [[nodiscard]] Matrix2D SkeletonToWorld() const;
+    /// The active set's current pose as world-space triangles.
+    void BuildMesh(SkeletonMesh& out, Color tint) const;
+    /// Brings the pose up to date with the track without advancing time
+    /// (after an animation or skin was set since the last Update).
+    void RefreshPose();
+
+    // Forwarded from the active set's track.
+    Event<const TrackEntry&> OnStart;
+    Event<const TrackEntry&> OnEnd;
+    Event<const TrackEntry&> OnComplete;
+    Event<const TrackEntry&, const SkeletonEvent&> OnEvent;
+
+    void Update() override;
+    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Set {
+        std::unique_ptr<Skeleton> skeleton;
+        std::unique_ptr<AnimationState> state;
+    };
+    void Pose(Set& set);
+
+    std::vector<Set> sets_;
+    int active_ = -1;
+    uint32_t posedSerial_ = 0;
+    bool poseDirty_ = true;
+    Color color_{};
+    bool flipX_ = false;
+    float skeletonScale_ = 1.0f;
+    float timeScale_ = 1.0f;
+    SortingLayer sortingLayer_ = SortingLayer::Fighters;
+    int sortingOrder_ = 0;
+};
+
+}  // namespace kestrix::engine
