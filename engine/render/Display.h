@@ -56,7 +56,13 @@ public:
     [[nodiscard]] SDL_Window* window() const { return window_; }
 
 private:
-    Display() = default;
+    struct Token {};
+
+public:
+    /// Use Create.
+    explicit Display(Token /*unused*/) {}
+
+private:
     bool CreateRenderer();
 
     SDL_Window* window_ = nullptr;

@@ -25,7 +25,13 @@ public:
     [[nodiscard]] SDL_Surface* surface() const { return surface_; }
 
 private:
-    HeadlessTarget() = default;
+    struct Token {};
+
+public:
+    /// Use Create.
+    explicit HeadlessTarget(Token /*unused*/) {}
+
+private:
     SDL_Surface* surface_ = nullptr;
 };
 

@@ -1,0 +1,274 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessTarget.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace kestrix::engine {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex mirrors SDL_Vertex");
+static_assert(sizeof(Color32) == sizeof(SDL_Color), "Color32 mirrors SDL_Color");
+
+namespace {
+SDL_BlendMode ToSdl(BlendMode b) {
+    switch (b) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::Normal: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect ToSdlRect(RectF r) {
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+RectF Intersect(RectF a, RectF b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Bounding box of a rectangle mapped through m.
+RectF MapRect(const Matrix2D& m, RectF r) {
+    Vector2 p[4] = {m.TransformPoint({r.x, r.y}), m.TransformPoint({r.x + r.w, r.y}),
+                    m.TransformPoint({r.x + r.w, r.y + r.h}), m.TransformPoint({r.x, r.y + r.h})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vector2& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+RenderSystem::RenderSystem() {
+    world_.Reserve(512, 8192, 16384);
+    screen_.Reserve(512, 8192, 16384);
+    scratchVertices_.reserve(8192);
+    scratchIndices_.reserve(16384);
+}
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : renderers_) {
+        if (r != nullptr) r->system_ = nullptr;
+    }
+    for (Camera* c : cameras_) {
+        if (c != nullptr) c->system_ = nullptr;
+    }
+}
+
+void RenderSystem::AddScreenDrawer(ScreenDrawer* drawer, int order) {
+    if (drawer == nullptr) return;
+    RemoveScreenDrawer(drawer);
+    drawers_.push_back({drawer, order, drawerSequence_++});
+    std::sort(drawers_.begin(), drawers_.end(), [](const Drawer& a, const Drawer& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+}
+
+void RenderSystem::RemoveScreenDrawer(ScreenDrawer* drawer) {
+    std::erase_if(drawers_, [drawer](const Drawer& d) { return d.drawer == drawer; });
+}
+
+void RenderSystem::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::Render && target_ != nullptr) RenderFrame();
+}
+
+void RenderSystem::OnWorldShutdown() { drawers_.clear(); }
+
+void RenderSystem::Register(Renderer* renderer) {
+    if (renderer == nullptr || renderer->system_ == this) return;
+    renderer->system_ = this;
+    renderer->registryIndex_ = renderers_.size();
+    renderers_.push_back(renderer);
+}
+
+void RenderSystem::Unregister(Renderer* renderer) {
+    if (renderer == nullptr || renderer->system_ != this) return;
+    if (renderer->registryIndex_ < renderers_.size() && renderers_[renderer->registryIndex_] == renderer) {
+        renderers_[renderer->registryIndex_] = nullptr;
+        needsCompact_ = true;
+    }
+    renderer->system_ = nullptr;
+}
+
+void RenderSystem::Register(Camera* camera) {
+    if (camera == nullptr || camera->system_ == this) return;
+    camera->system_ = this;
+    cameras_.push_back(camera);
+}
+
+void RenderSystem::Unregister(Camera* camera) {
+    if (camera == nullptr || camera->system_ != this) return;
+    std::erase(cameras_, camera);
+    camera->system_ = nullptr;
+}
+
+Camera* RenderSystem::MainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_) {
+        if (c == nullptr || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+        if (best == nullptr || c->depth() < best->depth()) best = c;
+    }
+    return best;
+}
+
+size_t RenderSystem::RendererCount() const {
+    size_t n = 0;
+    for (Renderer* r : renderers_) n += r != nullptr ? 1 : 0;
+    return n;
+}
+
+void RenderSystem::Compact() {
+    // Keeps registration order, so equal sort keys draw in creation order every run.
+    size_t out = 0;
+    for (Renderer* r : renderers_) {
+        if (r == nullptr) continue;
+        r->registryIndex_ = out;
+        renderers_[out++] = r;
+    }
+    renderers_.resize(out);
+    needsCompact_ = false;
+}
+
+void RenderSystem::Collect() {
+    if (needsCompact_) Compact();
+    world_.Clear();
+    screen_.Clear();
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        if (r == nullptr || r->IsDestroyPending() || !r->isActiveAndEnabled()) continue;
+        r->Submit(world_);
+    }
+    for (size_t i = 0; i < drawers_.size(); ++i) drawers_[i].drawer->DrawScreen(screen_);
+    world_.Sort();
+    screen_.Sort();
+}
+
+void RenderSystem::RenderFrame() {
+    if (target_ != nullptr) RenderTo(*target_);
+}
+
+void RenderSystem::RenderTo(RenderTarget& target) {
+    stats_ = {};
+    Collect();
+    Camera* camera = MainCamera();
+    TextureStore& store = Textures::Store();
+    target.BeginFrame(camera != nullptr ? camera->backgroundColor() : Color::Black());
+    if (camera != nullptr) Draw(target, store, world_, camera->WorldToCanvasMatrix());
+    Draw(target, store, screen_, Matrix2D{});
+    stats_.worldItems = static_cast<uint32_t>(world_.items().size());
+    stats_.screenItems = static_cast<uint32_t>(screen_.items().size());
+    if (!screenshotPath_.empty()) {
+        lastScreenshotOk_ = target.SavePNG(screenshotPath_);
+        if (lastScreenshotOk_) Log::Info("screenshot saved to %s", screenshotPath_.c_str());
+        screenshotPath_.clear();
+    }
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path path) { screenshotPath_ = std::move(path); }
+
+void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list, const Matrix2D& worldToCanvas) {
+    SDL_Renderer* r = target.renderer();
+    if (r == nullptr || list.empty()) return;
+    const Letterbox& box = target.letterbox();
+    const Matrix2D canvasToOutput = box.CanvasToOutputMatrix();
+    const Matrix2D m = list.space() == DrawSpace::World ? canvasToOutput * worldToCanvas : canvasToOutput;
+    const RectF viewport = box.Viewport();
+    const auto& items = list.items();
+    const auto& vertices = list.vertices();
+    const auto& indices = list.indices();
+    const auto& clips = list.clips();
+
+    size_t i = 0;
+    while (i < items.size()) {
+        const DrawItem& first = items[i];
+        size_t j = i + 1;
+        size_t vertexTotal = first.vertexCount, indexTotal = first.indexCount;
+        while (j < items.size() && items[j].texture == first.texture && items[j].blend == first.blend &&
+               items[j].clip == first.clip) {
+            vertexTotal += items[j].vertexCount;
+            indexTotal += items[j].indexCount;
+            ++j;
+        }
+
+        SDL_Texture* texture = nullptr;
+        bool drawable = true;
+        if (!first.texture.IsWhite()) {
+            texture = store.Acquire(first.texture, target.context());
+            drawable = texture != nullptr;
+        }
+        RectF clip = viewport;
+        if (first.clip != 0 && first.clip < clips.size()) {
+            RectF c = clips[first.clip];
+            clip = Intersect(viewport, list.space() == DrawSpace::World ? MapRect(m, c) : MapRect(canvasToOutput, c));
+        }
+        if (drawable && clip.w > 0.0f && clip.h > 0.0f) {
+            scratchVertices_.resize(vertexTotal);
+            scratchIndices_.resize(indexTotal);
+            size_t vOut = 0, iOut = 0;
+            for (size_t k = i; k < j; ++k) {
+                const DrawItem& item = items[k];
+                const int base = static_cast<int>(vOut);
+                for (uint32_t v = 0; v < item.vertexCount; ++v) {
+                    const Vertex& src = vertices[item.firstVertex + v];
+                    Vector2 p = m.TransformPoint(src.position);
+                    SDL_Vertex& dst = scratchVertices_[vOut++];
+                    dst.position = {p.x, p.y};
+                    dst.color = {src.color.r, src.color.g, src.color.b, src.color.a};
+                    dst.tex_coord = {src.uv.x, src.uv.y};
+                }
+                for (uint32_t n = 0; n < item.indexCount; ++n) {
+                    scratchIndices_[iOut++] = base + indices[item.firstIndex + n];
+                }
+            }
+            SDL_Rect sdlClip = ToSdlRect(clip);
+            SDL_RenderSetClipRect(r, &sdlClip);
+            const SDL_BlendMode mode = ToSdl(first.blend);
+            if (texture != nullptr) {
+                SDL_SetTextureBlendMode(texture, mode);
+            } else {
+                SDL_SetRenderDrawBlendMode(r, mode);
+            }
+            if (SDL_RenderGeometry(r, texture, scratchVertices_.data(), static_cast<int>(vOut), scratchIndices_.data(),
+                                   static_cast<int>(iOut)) != 0) {
+                Log::Error("draw failed: %s", SDL_GetError());
+            }
+            ++stats_.batches;
+            stats_.vertices += static_cast<uint32_t>(vOut);
+        }
+        i = j;
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+namespace Screenshot {
+bool Save(const RenderTarget& target, const std::filesystem::path& path) { return target.SavePNG(path); }
+
+bool Save(const std::filesystem::path& path) {
+    World* w = World::Current();
+    if (w == nullptr) {
+        Log::Error("screenshot %s: no world", path.c_str());
+        return false;
+    }
+    auto target = HeadlessTarget::Create();
+    if (!target) return false;
+    w->Service<RenderSystem>().RenderTo(*target);
+    return target->SavePNG(path);
+}
+}  // namespace Screenshot
+
+}  // namespace kestrix::engine
