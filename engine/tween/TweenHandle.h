@@ -46,7 +46,7 @@ public:
     TweenHandle BindTo(const Object* owner) const;
 
     /// Stops the tween. With `complete` it first jumps to its end value and
-    /// calls the completion callback.
+    /// calls the completion callback (unless its target is gone: then it just stops).
     void Kill(bool complete = false) const;
 
     bool operator==(const TweenHandle&) const = default;

@@ -56,6 +56,7 @@ public:
     /// Alpha of a colour in place. Kill(color) finds it.
     TweenHandle Fade(Color* color, float toAlpha, float duration);
     /// Alpha through a getter/setter pair (a sprite's or text's colour property).
+    /// It has no target of its own: give it one with SetTarget or BindTo to kill it by target.
     TweenHandle Fade(std::function<Color()> getter, std::function<void(Color)> setter, float toAlpha,
                      float duration);
     /// A group alpha (one float for a whole panel). Kill(groupAlpha) finds it.
