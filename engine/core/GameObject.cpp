@@ -86,9 +86,10 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
             }
         }
     }
-    // Copy: OnEnable/OnDisable may re-parent children.
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* child : kids) child->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
+    // Index loop without a copy (this runs on every pool spawn): a callback that
+    // re-parents a child shortens the list, which the bound check tolerates.
+    const auto& kids = transform_.children();
+    for (size_t i = 0; i < kids.size(); ++i) kids[i]->gameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

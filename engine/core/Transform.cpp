@@ -122,16 +122,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     gameObject_->RefreshActiveInHierarchy(parent_ == nullptr || parent_->gameObject()->activeInHierarchy());
-    if (parent_ != nullptr) {
-        // A child lives in its parent's scene.
-        std::vector<Transform*> stack{this};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->gameObject_->scene_ = parent_->gameObject_->scene_;
-            for (Transform* c : t->children_) stack.push_back(c);
-        }
-    }
+    // A child lives in its parent's scene.
+    if (parent_ != nullptr) AdoptScene(parent_->gameObject_->scene_);
+}
+
+void Transform::AdoptScene(Scene* scene) {
+    gameObject_->scene_ = scene;
+    for (Transform* c : children_) c->AdoptScene(scene);
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -8,6 +8,7 @@
 namespace kestrix::engine {
 
 class GameObject;
+class Scene;
 
 /// Position, z rotation (degrees) and scale of a GameObject, relative to its
 /// parent. World matrices are cached and rebuilt only after a change up the chain.
@@ -65,6 +66,7 @@ private:
     void MarkDirty();
     void EnsureWorld() const { (void)localToWorldMatrix(); }
     void DetachFromParent();
+    void AdoptScene(Scene* scene);
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
