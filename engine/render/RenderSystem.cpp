@@ -217,7 +217,8 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
             clip = Intersect(viewport, list.space() == DrawSpace::World ? MapRect(m, c) : MapRect(canvasToOutput, c));
         }
         if (drawable && clip.w > 0.0f && clip.h > 0.0f) {
-            scratchVertices_.resize(vertexTotal);
+            // Room for a centre vertex per split rectangle (at most one per two triangles).
+            scratchVertices_.resize(vertexTotal + indexTotal / 6 + 1);
             scratchIndices_.resize(indexTotal);
             size_t vOut = 0, iOut = 0;
             for (size_t k = i; k < j; ++k) {
@@ -235,6 +236,8 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
                     scratchIndices_[iOut++] = base + indices[item.firstIndex + n];
                 }
             }
+            if (target.context()->software) SplitRectanglePairs(vOut);
+            iOut = scratchIndices_.size();
             SDL_Rect sdlClip = ToSdlRect(clip);
             SDL_RenderSetClipRect(r, &sdlClip);
             const SDL_BlendMode mode = ToSdl(first.blend);
@@ -253,6 +256,85 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
         i = j;
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+namespace {
+bool IsAxisAlignedRectangle(const SDL_Vertex* v, const int* t1, const int* t2, int& s1, int& s2, int& p, int& q) {
+    auto same = [&](int a, int b) {
+        return v[a].position.x == v[b].position.x && v[a].position.y == v[b].position.y;
+    };
+    // The two triangles must share exactly one edge.
+    int shared1 = -1, shared2 = -1, lone1 = -1;
+    int matches = 0;
+    for (int a = 0; a < 3; ++a) {
+        bool found = false;
+        for (int b = 0; b < 3; ++b) found = found || same(t1[a], t2[b]);
+        if (found) {
+            (matches == 0 ? shared1 : shared2) = t1[a];
+            ++matches;
+        } else {
+            lone1 = t1[a];
+        }
+    }
+    if (matches != 2 || lone1 < 0) return false;
+    int lone2 = -1;
+    for (int b = 0; b < 3; ++b) {
+        if (!same(t2[b], shared1) && !same(t2[b], shared2)) lone2 = t2[b];
+    }
+    if (lone2 < 0) return false;
+    const int pts[4] = {shared1, lone1, shared2, lone2};
+    float xs[2] = {v[pts[0]].position.x, 0}, ys[2] = {v[pts[0]].position.y, 0};
+    int nx = 1, ny = 1;
+    for (int k = 1; k < 4; ++k) {
+        float x = v[pts[k]].position.x, y = v[pts[k]].position.y;
+        if (x != xs[0] && (nx == 1 || x != xs[1])) {
+            if (nx == 2) return false;
+            xs[nx++] = x;
+        }
+        if (y != ys[0] && (ny == 1 || y != ys[1])) {
+            if (ny == 2) return false;
+            ys[ny++] = y;
+        }
+    }
+    if (nx != 2 || ny != 2) return false;
+    s1 = shared1;
+    s2 = shared2;
+    p = lone1;
+    q = lone2;
+    return true;
+}
+}  // namespace
+
+void RenderSystem::SplitRectanglePairs(size_t& vertexCount) {
+    const size_t triangles = scratchIndices_.size() / 3;
+    scratchFanIndices_.clear();
+    SDL_Vertex* v = scratchVertices_.data();
+    size_t t = 0;
+    while (t < triangles) {
+        const int* t1 = scratchIndices_.data() + t * 3;
+        int s1, s2, p, q;
+        if (t + 1 < triangles && vertexCount < scratchVertices_.size() &&
+            IsAxisAlignedRectangle(v, t1, t1 + 3, s1, s2, p, q)) {
+            // A centre on the shared diagonal: each fan triangle lies inside one
+            // of the originals, so colour and uv interpolate exactly as before.
+            const int c = static_cast<int>(vertexCount++);
+            const SDL_Vertex& a = v[s1];
+            const SDL_Vertex& b = v[s2];
+            v[c].position = {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+            v[c].tex_coord = {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+            v[c].color = {static_cast<uint8_t>((a.color.r + b.color.r + 1) / 2),
+                          static_cast<uint8_t>((a.color.g + b.color.g + 1) / 2),
+                          static_cast<uint8_t>((a.color.b + b.color.b + 1) / 2),
+                          static_cast<uint8_t>((a.color.a + b.color.a + 1) / 2)};
+            const int fan[12] = {c, s1, p, c, p, s2, c, s2, q, c, q, s1};
+            scratchFanIndices_.insert(scratchFanIndices_.end(), fan, fan + 12);
+            t += 2;
+        } else {
+            scratchFanIndices_.insert(scratchFanIndices_.end(), t1, t1 + 3);
+            t += 1;
+        }
+    }
+    scratchIndices_.swap(scratchFanIndices_);
 }
 
 namespace Screenshot {

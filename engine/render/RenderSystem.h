@@ -87,6 +87,8 @@ public:
 
 private:
     void Collect();
+    /// Rewrites scratchIndices_ so no two consecutive triangles form an axis-aligned rectangle.
+    void SplitRectanglePairs(size_t& vertexCount);
     void Compact();
 
     struct Drawer {
@@ -103,6 +105,7 @@ private:
     std::vector<Drawer> drawers_;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
+    std::vector<int> scratchFanIndices_;
     uint32_t drawerSequence_ = 0;
     bool needsCompact_ = false;
     std::filesystem::path screenshotPath_;

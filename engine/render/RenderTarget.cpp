@@ -16,6 +16,8 @@ void RenderTarget::SetRenderer(SDL_Renderer* renderer) {
     if (renderer == nullptr) return;
     context_ = std::make_shared<RendererContext>();
     context_->renderer = renderer;
+    SDL_RendererInfo info{};
+    context_->software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     RefreshOutputSize();
 }
 

@@ -15,6 +15,10 @@ namespace kestrix::engine {
 /// when the renderer goes away they know their copies went with it.
 struct RendererContext {
     SDL_Renderer* renderer = nullptr;
+    /// SDL's software renderer turns axis-aligned quads into rectangle
+    /// copies (rounded texel rectangles, no mirroring, additive lost when
+    /// untextured); the batcher then splits such quads into fans.
+    bool software = false;
 };
 
 /// Something the frame is drawn into: a window (Display) or an off-screen
