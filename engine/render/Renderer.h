@@ -11,7 +11,8 @@ class RenderSystem;
 /// Base of every component that draws in the world (sprites, meshes,
 /// skeletons). It registers with the world's RenderSystem when attached, so
 /// drawing never searches the scene; Submit is called once per rendered
-/// frame while the component is active and enabled.
+/// frame while the component is active and enabled. A subclass that
+/// overrides OnAttached must call Renderer::OnAttached.
 class Renderer : public Component {
 public:
     ~Renderer() override;

@@ -124,6 +124,10 @@ bool SurfaceToImage(SDL_Surface* surface, Image& out) {
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    if (out.rgba.empty()) {
+        SDL_FreeSurface(rgba);
+        return true;
+    }
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
