@@ -139,7 +139,7 @@ void Grow(std::vector<Vector2>& p, float distance) {
         Vector2 bis = (n1 + n2).Normalized();
         float c = Vector2::Dot(bis, n1);
         float m = c > 1e-3f ? distance / c : distance;
-        m = std::clamp(m, -3.0f * std::fabs(distance), 3.0f * std::fabs(distance));
+        m = std::clamp(m, -2.0f * std::fabs(distance), 2.0f * std::fabs(distance));
         if (bis.SqrMagnitude() < 1e-6f) bis = n1;
         out[i] = cur + bis * m;
     }

@@ -7,11 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/Resources.h"
-#include "engine/skeleton/SkeletonDrawing.h"
 
 namespace kestrix::engine {
 
-SkeletonAnimation::SkeletonAnimation() = default;
+SkeletonAnimation::SkeletonAnimation() { SetSortingLayer(SortingLayer::Fighters); }
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 int SkeletonAnimation::AddSkeletonSet(std::string_view resourcePath) {
@@ -173,7 +172,10 @@ void SkeletonAnimation::BuildMesh(SkeletonMesh& out, Color tint) const {
     out.Build(*sk, SkeletonToWorld(), tint * color_);
 }
 
-void SkeletonAnimation::OnEnable() { SkeletonDrawing::Register(this); }
-void SkeletonAnimation::OnDisable() { SkeletonDrawing::Unregister(this); }
+void SkeletonAnimation::Submit(DrawList& list) {
+    if (skeleton() == nullptr) return;
+    BuildMesh(scratch_, Color::White());
+    drawer_.Add(scratch_, list, MakeSortKey());
+}
 
 }  // namespace kestrix::engine

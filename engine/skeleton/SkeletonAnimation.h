@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonDrawer.h"
 #include "engine/skeleton/SkeletonMesh.h"
 
 namespace kestrix::engine {
@@ -17,8 +17,9 @@ namespace kestrix::engine {
 /// A skeleton on a scene object: one or more skeleton sets (body types that
 /// share animation names), one of them active. The active set's animation
 /// advances in Update with the game clock, so a headless run plays the same
-/// poses and events as a window; drawing only reads the pose.
-class SkeletonAnimation : public Component {
+/// poses and events as a window; drawing only reads the pose. Drawn on the
+/// Fighters sorting layer unless told otherwise.
+class SkeletonAnimation : public Renderer {
 public:
     SkeletonAnimation();
     ~SkeletonAnimation() override;
@@ -64,11 +65,6 @@ public:
     void SetSkeletonScale(float scale) { skeletonScale_ = scale; }
     [[nodiscard]] float skeletonScale() const { return skeletonScale_; }
 
-    void SetSortingLayer(SortingLayer layer) { sortingLayer_ = layer; }
-    [[nodiscard]] SortingLayer sortingLayer() const { return sortingLayer_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
-    [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
-
     /// Skeleton space to world space for the active set.
     [[nodiscard]] Matrix2D SkeletonToWorld() const;
     /// The active set's current pose as world-space triangles.
@@ -85,8 +81,8 @@ public:
 
     void Update() override;
     void LateUpdate() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    /// Renderer: the active set's pose, tinted by color().
+    void Submit(DrawList& list) override;
 
 private:
     struct Set {
@@ -103,7 +99,8 @@ private:
     bool flipX_ = false;
     float skeletonScale_ = 1.0f;
     float timeScale_ = 1.0f;
-    SortingLayer sortingLayer_ = SortingLayer::Fighters;
+    SkeletonMesh scratch_;  // rebuilt every drawn frame, capacity kept
+    SkeletonDrawer drawer_;
     int sortingOrder_ = 0;
 };
 

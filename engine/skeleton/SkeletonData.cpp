@@ -222,13 +222,30 @@ struct SkeletonParser {
         for (Vector2& p : pts) p = {ox + p.x * c - p.y * s, oy + p.x * s + p.y * c};
     }
 
-    static AttachmentData ParseAttachment(const std::string& name, const json& a, const std::string& where) {
+    static AttachmentData ParseAttachment(const std::string& name, const json& a, const std::string& where,
+                                          float extraGrow = 0.0f, bool nested = false) {
         if (!a.is_object()) Fail(where + ": an attachment must be an object");
         AttachmentData ad;
         ad.name = name;
         std::string type = Str(a, "type");
         ad.color = ColorOr(a, "color", Color::White(), where);
-        float grow = Num(a, "grow", 0);
+        float grow = Num(a, "grow", 0) + extraGrow;
+        if (type == "shapes") {
+            // Several shapes as one mesh: a part built from simple convex pieces.
+            if (nested) Fail(where + ": \"shapes\" cannot nest");
+            ad.kind = AttachmentData::Kind::Shapes;
+            auto list = a.find("shapes");
+            if (list == a.end() || !list->is_array() || list->empty()) Fail(where + ": \"shapes\" must be a non-empty array");
+            for (const json& sub : *list) {
+                if (Str(sub, "type") == "mesh") Fail(where + ": a mesh cannot be one of \"shapes\"");
+                AttachmentData piece = ParseAttachment(name, sub, where, grow, true);
+                if (ad.vertices.size() + piece.vertices.size() > 65535) Fail(where + ": too many points");
+                auto base = static_cast<uint16_t>(ad.vertices.size());
+                ad.vertices.insert(ad.vertices.end(), piece.vertices.begin(), piece.vertices.end());
+                for (uint16_t t : piece.triangles) ad.triangles.push_back(static_cast<uint16_t>(base + t));
+            }
+            return ad;
+        }
         int segments = static_cast<int>(Num(a, "segments", 0));
         std::vector<Vector2> outline;
         bool convex = true;

@@ -42,7 +42,7 @@ struct SlotData {
 /// Every attachment ends up as a triangle mesh in its bone's space: textured
 /// meshes as authored, coloured shapes tessellated when the file is read.
 struct AttachmentData {
-    enum class Kind : uint8_t { Mesh, Polygon, Circle, Ellipse, RoundBox, Capsule };
+    enum class Kind : uint8_t { Mesh, Polygon, Circle, Ellipse, RoundBox, Capsule, Shapes };
 
     std::string name;
     Kind kind = Kind::Mesh;

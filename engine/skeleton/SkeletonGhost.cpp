@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonDrawing.h"
+#include "engine/core/Transform.h"
 
 namespace kestrix::engine {
 
@@ -83,7 +83,19 @@ const SkeletonMesh* SkeletonGhost::ghostMesh(int liveIndex) const {
     return g == nullptr ? nullptr : &g->mesh;
 }
 
-void SkeletonGhost::OnEnable() { SkeletonDrawing::Register(this); }
-void SkeletonGhost::OnDisable() { SkeletonDrawing::Unregister(this); }
+void SkeletonGhost::Submit(DrawList& list) {
+    SortKey key = MakeSortKey();
+    if (const SkeletonAnimation* t = target()) {
+        key = t->MakeSortKey();
+        key.order -= 1;
+    }
+    for (const Ghost& g : ghosts_) {
+        if (!g.live) continue;
+        Color c = color_;
+        c.a *= std::clamp(1.0f - g.age / fadeTime_, 0.0f, 1.0f);
+        if (c.a <= 0.0f) continue;
+        drawer_.Add(g.mesh, list, key, &c, additive_);
+    }
+}
 
 }  // namespace kestrix::engine

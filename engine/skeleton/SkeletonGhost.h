@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/skeleton/SkeletonDrawer.h"
 #include "engine/skeleton/SkeletonMesh.h"
 
 namespace kestrix::engine {
@@ -15,8 +16,9 @@ class SkeletonAnimation;
 /// pose are taken at a fixed game-time interval and fade out in the tint
 /// colour, so a dash leaves a trail. Copies already made keep fading after
 /// ghosting is switched off. Captures happen in LateUpdate on the game
-/// clock; drawing only reads them.
-class SkeletonGhost : public Component {
+/// clock; drawing only reads them. Drawn on the target's sorting layer,
+/// one order below it, so the copies trail behind the body.
+class SkeletonGhost : public Renderer {
 public:
     /// Turns spawning on or off (the switch the fighter states use).
     void SetGhosting(bool on);
@@ -49,8 +51,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void Submit(DrawList& list) override;
 
 private:
     struct Ghost {
@@ -62,6 +63,7 @@ private:
     [[nodiscard]] const Ghost* Live(int liveIndex) const;
 
     mutable Ref<SkeletonAnimation> target_;
+    SkeletonDrawer drawer_;
     std::vector<Ghost> ghosts_ = std::vector<Ghost>(6);
     size_t next_ = 0;
     Color color_{1.0f, 1.0f, 1.0f, 0.5f};
