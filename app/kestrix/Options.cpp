@@ -27,6 +27,7 @@ std::string Usage() {
            "  --fast                 do not pace frames to 30 per second\n"
            "  --screenshot FILE.png  write the picture of one frame to FILE.png\n"
            "  --screenshot-frame N   the frame to capture (default: the last one)\n"
+           "  --input-script FILE    drive the controls from FILE (lines: frame control down|up, or frame axis value)\n"
            "  --validate-content     check every table, record and asset reference; one line per problem\n";
 }
 
@@ -79,6 +80,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             auto v = value("--screenshot");
             if (!v || v->empty()) return fail("--screenshot needs a file name");
             r.options.host.screenshotPath = *v;
+        } else if (a == "--input-script") {
+            auto v = value("--input-script");
+            if (!v || v->empty()) return fail("--input-script needs a file");
+            r.options.host.inputScript = *v;
         } else if (a == "--screenshot-frame") {
             if (!intValue("--screenshot-frame", 1, 1LL << 31, n)) return r;
             r.options.host.screenshotFrame = static_cast<int>(n);

@@ -7,6 +7,7 @@
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
+#include "engine/runtime/Presentation.h"
 #include "services/SceneSetup.h"
 
 using namespace kestrix;
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     }
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
+    engine::Presentation presentation(host);
+    if (!presentation.Init()) return 1;
     RegisterScenes(host.world());
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
     return host.Run();

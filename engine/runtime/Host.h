@@ -18,6 +18,7 @@ struct HostOptions {
     bool fast = false;  // no pacing
     std::string screenshotPath;
     int screenshotFrame = -1;
+    std::string inputScript;  // scripted input file (tests, demos)
 };
 
 /// Runs a world: platform set-up, the frame loop, pacing. Headless runs use a

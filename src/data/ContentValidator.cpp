@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "fighters/CharacterInfo.h"
 
 namespace kestrix {
@@ -100,16 +101,17 @@ private:
             }
             SkeletonSet set;
             set.path = entry.get<std::string>();
-            auto json = Resources::LoadJson(set.path);
-            if (!json || !json->is_object()) {
+            // The runtime's own parser, so the check sees what a fight will load.
+            engine::LogCapture capture;
+            auto data = engine::SkeletonData::Load(set.path);
+            for (const auto& l : capture.Lines()) Problem(l);
+            if (!data) {
                 Problem(set.path + ": skeleton missing or unreadable");
                 sets_.push_back(std::move(set));
                 continue;
             }
-            if (auto s = json->find("skins"); s != json->end() && s->is_object())
-                for (auto it = s->begin(); it != s->end(); ++it) set.skins.insert(it.key());
-            if (auto a = json->find("animations"); a != json->end() && a->is_object())
-                for (auto it = a->begin(); it != a->end(); ++it) set.animations.insert(it.key());
+            for (const auto& skin : data->skins()) set.skins.insert(skin.name);
+            for (const auto& anim : data->animations()) set.animations.insert(anim.name);
             for (int i = 0; i < AnimationIndex::kCount; ++i) {
                 std::string name = AnimationIndex::FindAnimationName(i);
                 if (!set.animations.count(name)) Problem(set.path + ": lacks animation '" + name + "'");
