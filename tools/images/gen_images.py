@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Draws the fighters' menu avatars and the interface icons into content/UI/.
+
+Run from anywhere: python3 tools/images/gen_images.py [--only NAME ...] [--sheet PATH]
+Standard library only; the output is byte-for-byte repeatable.
+"""
+
+import argparse
+import json
+import os
+import re
+import sys
+from concurrent.futures import ProcessPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from raster import png_bytes  # noqa: E402
+import avatars  # noqa: E402
+import icons  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+CONTENT = os.path.join(ROOT, "content")
+AVATAR_DIR = os.path.join(CONTENT, "UI", "MenuAvatar")
+ICON_DIR = os.path.join(CONTENT, "UI", "Icons")
+
+
+def family(image):
+    """Fighters of one line (Rendo, Blue Rendo, Black Rendo...) share a hair variant."""
+    name = image.lower()
+    for prefix in ("god_black_", "black_", "blue_", "future_"):
+        if name.startswith(prefix):
+            name = name[len(prefix):]
+    return re.sub(r"\d+$", "", name.split("_")[0])
+
+
+def plan_avatars():
+    with open(os.path.join(CONTENT, "Art", "Avatars.json"), encoding="utf-8") as f:
+        images = json.load(f)["images"]
+    with open(os.path.join(CONTENT, "Art", "FighterLooks.json"), encoding="utf-8") as f:
+        looks = {s["skin"]: s for s in json.load(f)["skins"]}
+    # Fighters sharing a hair keyword get different cuts of it, in roster order;
+    # members of one family keep the family's cut and differ in small details.
+    families = {}
+    members = {}
+    jobs = []
+    for av in images:
+        fam = family(av["image"])
+        keyed = families.setdefault(av["hair"], [])
+        if fam not in keyed:
+            keyed.append(fam)
+        variant = keyed.index(fam)
+        sub = members.get((av["hair"], fam), 0)
+        members[(av["hair"], fam)] = sub + 1
+        jobs.append(("avatar", av["image"], av, looks.get(av["skin"]), variant, sub))
+    if not any(av["image"] == "Stickman" for av in images):
+        stick = looks.get("Stickman", {}).get("colors", {})
+        jobs.append(("stickman", "Stickman", stick))
+    return jobs
+
+
+def run_job(job):
+    kind, name = job[0], job[1]
+    if kind == "avatar":
+        rows = avatars.render_avatar(*job[2:])
+        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, rows
+    if kind == "stickman":
+        rows = icons.stickman_avatar(job[2])
+        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, rows
+    size, rows = icons.ICONS[name]()
+    return os.path.join(ICON_DIR, name + ".png"), size, rows
+
+
+def contact_sheet(results, path, cell=128, cols=8):
+    """Overview of every output, half size, for eyeballing (not shipped)."""
+    items = [(p, s, r) for p, s, r in results]
+    rows_n = (len(items) + cols - 1) // cols
+    W, H = cols * cell, rows_n * cell
+    canvas = [bytearray([40, 40, 48, 255] * W) for _ in range(H)]
+    for i, (_, size, rows) in enumerate(items):
+        ox, oy = (i % cols) * cell, (i // cols) * cell
+        step = max(1, size // cell)
+        for y in range(min(cell, size // step)):
+            src = rows[y * step]
+            line = canvas[oy + y]
+            for x in range(min(cell, size // step)):
+                o = x * step * 4
+                a = src[o + 3]
+                d = (ox + x) * 4
+                for k in range(3):
+                    line[d + k] = (src[o + k] * a + line[d + k] * (255 - a)) // 255
+    with open(path, "wb") as f:
+        f.write(png_bytes(W, H, [bytes(r) for r in canvas]))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--only", nargs="*", help="render just these avatar/icon names")
+    ap.add_argument("--sheet", help="also write a contact sheet PNG of the outputs here")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    args = ap.parse_args()
+
+    jobs = plan_avatars() + [("icon", name) for name in icons.ICONS]
+    if args.only:
+        jobs = [j for j in jobs if j[1] in args.only]
+    os.makedirs(AVATAR_DIR, exist_ok=True)
+    os.makedirs(ICON_DIR, exist_ok=True)
+    if args.jobs > 1 and len(jobs) > 1:
+        with ProcessPoolExecutor(max_workers=args.jobs) as ex:
+            results = list(ex.map(run_job, jobs))
+    else:
+        results = [run_job(j) for j in jobs]
+    for path, size, rows in results:
+        with open(path, "wb") as f:
+            f.write(png_bytes(size, size, rows))
+    if args.sheet:
+        contact_sheet(results, args.sheet)
+    print("wrote %d images under %s" % (len(results), os.path.relpath(os.path.join(CONTENT, "UI"), ROOT)))
+
+
+if __name__ == "__main__":
+    main()
