@@ -9,7 +9,7 @@ silhouette on the shadow side and glows in the background.
 import math
 import zlib
 
-from raster import (Canvas, chain, cubic, cdist, ellipse_pts, hexrgb, lighten, luma, m_and, m_or,
+from raster import (Canvas, chain, cubic, cdist, hexrgb, lighten, luma, m_and, m_or,
                     m_sub, mirror, mix, quad, resample, ribbon, shade, star_pts)
 
 SIZE = 256
