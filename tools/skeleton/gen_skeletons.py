@@ -4,7 +4,9 @@ set index content/Skeletons/SkeletonSets.json.
 
     python3 tools/skeleton/gen_skeletons.py          # write the files
     python3 tools/skeleton/gen_skeletons.py --check  # fail if they are out of date
-    python3 tools/skeleton/gen_skeletons.py --preview DIR  # also draw contact sheets (PNG)
+
+To look at the result, run the skeleton tests with KESTRIX_SKELETON_PREVIEW=<dir>:
+they save contact sheets of every body type there.
 
 Standard library only and deterministic: the same inputs give the same bytes.
 Inputs: content/Art/FighterLooks.json (one skin per look; built-in samples
@@ -341,9 +343,8 @@ def outputs():
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--check", action="store_true", help="exit 1 when the committed files differ")
-    ap.add_argument("--preview", metavar="DIR", help="draw contact sheets into DIR")
     args = ap.parse_args()
-    files, built = outputs()
+    files, _ = outputs()
     if args.check:
         stale = []
         for name, text in files.items():
@@ -360,9 +361,6 @@ def main():
         with open(os.path.join(OUT_DIR, name), "w", encoding="utf-8", newline="\n") as f:
             f.write(text)
         print("wrote content/Skeletons/%s (%d KB)" % (name, (len(text) + 1023) // 1024))
-    if args.preview:
-        import kpreview
-        kpreview.sheets(built, args.preview)
     return 0
 
 
