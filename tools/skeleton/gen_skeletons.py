@@ -208,8 +208,8 @@ def anim_json(body, a, slot_names):
         if "r" in m:
             tl["rotate"] = [_key(t, {"angle": r(p.get(m["r"], 0.0))}, c) for t, p, c in keys]
         if "x" in m or "y" in m:
-            tl["translate"] = [_key(t, {"x": r(p.get(m.get("x", ""), 0.0) * body.s),
-                                        "y": r(p.get(m.get("y", ""), 0.0) * body.s)}, c) for t, p, c in keys]
+            tl["translate"] = [_key(t, {"x": r(_units(body, p.get(m.get("x", ""), 0.0))),
+                                        "y": r(_units(body, p.get(m.get("y", ""), 0.0)))}, c) for t, p, c in keys]
         if "sx" in m or "sy" in m:
             tl["scale"] = [_key(t, {"x": r(p.get(m.get("sx", ""), 1.0)), "y": r(p.get(m.get("sy", ""), 1.0))}, c)
                            for t, p, c in keys]
@@ -228,6 +228,13 @@ def anim_json(body, a, slot_names):
     if a["events"]:
         out["events"] = [{"time": r(t), "name": n} for t, n in a["events"]]
     return out
+
+
+def _units(body, v):
+    """A translation in this body's units (poses are written for the standard body)."""
+    if v == kanim.LYING_Y:
+        return body.ground + body.d["chest_half"] * 0.95
+    return v * body.s
 
 
 def _key(t, values, curve):

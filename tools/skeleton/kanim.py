@@ -81,7 +81,10 @@ FLY_DOWN = P(STANCE, root=8, waist=-10, chest=-4, head=-6, ua_f=148, fa_f=24, ua
 PROUD = P(STAND, root_y=1.0, waist=4, chest=7, head=10, ua_f=172, fa_f=6, hd_f=0, ua_b=26, fa_b=122, hd_b=10,
           th_f=6, sh_f=-4, th_b=-6, sh_b=-2, cape=-6, scarf=-20, tail=-10)
 
-LYING = dict(root=90, root_y=-19.0, root_x=0.0, waist=2, chest=0, head=-6, ua_f=12, fa_f=8, ua_b=6, fa_b=4,
+# Lying on the back, head behind: the body centre sinks until the back touches
+# the ground line ("lying_y" is worked out per body type).
+LYING_Y = "lying_y"
+LYING = dict(root=90, root_y=LYING_Y, root_x=0.0, waist=2, chest=0, head=-6, ua_f=12, fa_f=8, ua_b=6, fa_b=4,
              th_f=4, sh_f=-6, ft_f=-30, th_b=-2, sh_b=-4, ft_b=-30, cape=-80, scarf=-30, tail=-40)
 
 
@@ -268,9 +271,9 @@ def animations():
     anims.append(A("Hit_Normal_0", [(0.0, STANCE, SNAP), (0.04, crumple, EASE), (0.14, P(crumple, waist=-26), EASE),
                                     (0.4, STANCE, LINEAR)],
                    attachments=[(0.0, "eye", "eye_hurt"), (0.3, "eye", "eye")]))
-    thrown = P(STANCE, root=24, root_x=-2.0, waist=16, chest=10, head=24, ua_f=104, fa_f=24, ua_b=80, fa_b=16,
+    thrown = P(STANCE, root=18, root_x=-2.0, waist=12, chest=8, head=20, ua_f=100, fa_f=26, ua_b=78, fa_b=18,
                th_f=46, sh_f=-40, th_b=26, sh_b=-30, cape=30, scarf=36, tail=30)
-    anims.append(A("Hit_Normal_1", [(0.0, STANCE, SNAP), (0.04, thrown, EASE), (0.16, P(thrown, root=20), EASE),
+    anims.append(A("Hit_Normal_1", [(0.0, STANCE, SNAP), (0.04, thrown, EASE), (0.16, P(thrown, root=14), EASE),
                                     (0.45, STANCE, LINEAR)],
                    attachments=[(0.0, "eye", "eye_hurt"), (0.34, "eye", "eye")]))
     tumble_a = P(thrown, root=34)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSkeletons.h"
@@ -363,5 +364,46 @@ TEST_F(SkeletonDrawing, EverySkinOfASetDrawsInEveryCell) {
             }
         }
         for (GameObject* go : made) DestroyImmediate(go);
+    }
+}
+
+TEST(SkeletonThreads, WorldsOnSeveralThreadsShareDataAndPlayAlike) {
+    // Each thread runs its own world with a fighter doing the same moves; the
+    // cached data is shared, and every thread must see the same events and poses.
+    struct Result {
+        std::vector<std::string> events;
+        float x = 0, y = 0;
+        const SkeletonData* data = nullptr;
+    };
+    auto run = [](Result& out) {
+        World world;
+        GameObject* go = GameObject::Create("fighter");
+        auto* anim = go->AddComponent<SkeletonAnimation>();
+        if (anim->AddSkeletonSet("Skeletons/standard") != 0) return;
+        out.data = &anim->skeleton()->data();
+        (void)anim->SetSkin("Stickman");
+        anim->OnEvent.Add([&](const TrackEntry& e, const SkeletonEvent& ev) {
+            out.events.push_back(e.name() + ":" + ev.name() + "@" + std::to_string(world.time().frameCount));
+        });
+        const char* moves[] = {"Atk_Combo_0", "Atk_Combo_7", "Atk_Combo_2", "Atk_Combo_3", "Atk_Strong_1"};
+        for (const char* m : moves) {
+            anim->SetAnimation(m, false);
+            for (int i = 0; i < 12; ++i) world.Step(1.0 / 30.0);
+        }
+        const Bone* hand = anim->skeleton()->FindBone("hand_f");
+        out.x = hand->worldPosition().x;
+        out.y = hand->worldPosition().y;
+    };
+    std::vector<Result> results(4);
+    std::vector<std::thread> threads;
+    for (Result& r : results) threads.emplace_back(run, std::ref(r));
+    for (std::thread& t : threads) t.join();
+    ASSERT_NE(results[0].data, nullptr);
+    EXPECT_EQ(results[0].events.size(), 5u);  // one "Hit" per attack
+    for (const Result& r : results) {
+        EXPECT_EQ(r.data, results[0].data);
+        EXPECT_EQ(r.events, results[0].events);
+        EXPECT_EQ(r.x, results[0].x);
+        EXPECT_EQ(r.y, results[0].y);
     }
 }
