@@ -18,7 +18,6 @@ struct Piece {
     std::string_view text;
     int span = 0;
     PieceKind kind = PieceKind::Word;
-    float width = 0.0f;
 };
 
 struct ResolvedSpan {
@@ -53,6 +52,8 @@ private:
     mutable std::string buf_;
 };
 
+// Builds one line at a time. Widths are measured on whole runs (kerning
+// and rounding across a run differ from the sum of its words).
 class LineBuilder {
 public:
     LineBuilder(const Measurer& m, const std::vector<ResolvedSpan>& spans, const TextStyle& style, TextLayoutResult& out)
@@ -61,19 +62,48 @@ public:
     [[nodiscard]] bool empty() const { return !hasContent_; }
     [[nodiscard]] float x() const { return x_; }
 
-    void Append(std::string_view text, int span, float width) {
+    /// The line's width if `pieces` were appended.
+    float Trial(const std::vector<std::pair<std::string_view, int>>& pieces) {
+        float w = committed_;
+        trial_.clear();
+        int size = 0;
+        Color color{};
+        bool open = false;
+        if (!line_.runs.empty()) {
+            trial_ = line_.runs.back().text;
+            size = line_.runs.back().size;
+            color = line_.runs.back().color;
+            open = true;
+        }
+        for (const auto& [text, span] : pieces) {
+            const ResolvedSpan& rs = spans_[static_cast<size_t>(span)];
+            if (open && (rs.size != size || !(rs.color == color))) {
+                w += m_.Width(trial_, size);
+                trial_.clear();
+            }
+            trial_.append(text);
+            size = rs.size;
+            color = rs.color;
+            open = true;
+        }
+        if (open) w += m_.Width(trial_, size);
+        return w;
+    }
+
+    void Append(std::string_view text, int span) {
         if (text.empty()) return;
         const ResolvedSpan& rs = spans_[static_cast<size_t>(span)];
         if (!line_.runs.empty() && line_.runs.back().size == rs.size && line_.runs.back().color == rs.color) {
             line_.runs.back().text.append(text);
         } else {
+            if (!line_.runs.empty()) committed_ += m_.Width(line_.runs.back().text, line_.runs.back().size);
             TextRun r;
             r.text.assign(text);
             r.size = rs.size;
             r.color = rs.color;
             line_.runs.push_back(std::move(r));
         }
-        x_ += width;
+        x_ = committed_ + m_.Width(line_.runs.back().text, line_.runs.back().size);
         hasContent_ = true;
     }
 
@@ -104,6 +134,7 @@ public:
         out_.lines.push_back(std::move(line_));
         line_ = TextLine{};
         x_ = 0.0f;
+        committed_ = 0.0f;
         hasContent_ = false;
     }
 
@@ -113,7 +144,9 @@ private:
     const TextStyle& style_;
     TextLayoutResult& out_;
     TextLine line_;
+    std::string trial_;
     float x_ = 0.0f;
+    float committed_ = 0.0f;  // width of every run but the last
     float nextTop_ = 0.0f;
     bool hasContent_ = false;
 };
@@ -140,7 +173,7 @@ void Tokenize(const std::vector<TextSpan>& spans, std::vector<Piece>& out) {
                     ++j;
                 }
             }
-            out.push_back({t.substr(i, j - i), static_cast<int>(si), kind, 0.0f});
+            out.push_back({t.substr(i, j - i), static_cast<int>(si), kind});
             i = j;
         }
     }
@@ -223,12 +256,10 @@ bool TextLayout::Layout(std::string_view text, const TextStyle& style, TextLayou
 
     const bool wrap = style.wrapWidth > 0.0f;
     const float limit = style.wrapWidth;
-    for (auto& p : pieces) {
-        if (p.kind != PieceKind::Newline) p.width = m.Width(p.text, resolved[static_cast<size_t>(p.span)].size);
-    }
 
     LineBuilder line(m, resolved, style, out);
     std::vector<const Piece*> pendingSpaces;
+    std::vector<std::pair<std::string_view, int>> trial;
     bool wrapped = false;  // the current line began at a wrap (its leading spaces are dropped)
     size_t i = 0;
     while (i < pieces.size()) {
@@ -247,42 +278,55 @@ bool TextLayout::Layout(std::string_view text, const TextStyle& style, TextLayou
         }
         // A word: consecutive word pieces, across spans.
         size_t end = i;
-        float wordWidth = 0.0f;
-        while (end < pieces.size() && pieces[end].kind == PieceKind::Word) wordWidth += pieces[end++].width;
-        float spaceWidth = 0.0f;
-        for (const Piece* s : pendingSpaces) spaceWidth += s->width;
-        if (wrap && !line.empty() && line.x() + spaceWidth + wordWidth > limit) {
-            line.Finish();
-            wrapped = true;
-        } else if (!line.empty() || !wrapped) {
-            for (const Piece* s : pendingSpaces) line.Append(s->text, s->span, s->width);
+        while (end < pieces.size() && pieces[end].kind == PieceKind::Word) ++end;
+        bool keepSpaces = !line.empty() || !wrapped;
+        if (wrap && !line.empty()) {
+            trial.clear();
+            for (const Piece* sp : pendingSpaces) trial.emplace_back(sp->text, sp->span);
+            for (size_t k = i; k < end; ++k) trial.emplace_back(pieces[k].text, pieces[k].span);
+            if (line.Trial(trial) > limit) {
+                line.Finish();
+                wrapped = true;
+                keepSpaces = false;
+            }
+        }
+        if (keepSpaces) {
+            for (const Piece* sp : pendingSpaces) line.Append(sp->text, sp->span);
         }
         pendingSpaces.clear();
-        if (wrap && line.x() + wordWidth > limit) {
-            // Wider than what is left of an empty line: break between characters.
+        bool fits = true;
+        if (wrap) {
+            trial.clear();
+            for (size_t k = i; k < end; ++k) trial.emplace_back(pieces[k].text, pieces[k].span);
+            fits = line.Trial(trial) <= limit;
+        }
+        if (fits) {
+            for (size_t k = i; k < end; ++k) line.Append(pieces[k].text, pieces[k].span);
+        } else {
+            // Wider than a whole line: break between characters.
             for (size_t k = i; k < end; ++k) {
                 const Piece& wp = pieces[k];
-                int size = resolved[static_cast<size_t>(wp.span)].size;
                 size_t c = 0;
                 while (c < wp.text.size()) {
                     size_t n = std::min(Utf8Length(static_cast<unsigned char>(wp.text[c])), wp.text.size() - c);
                     std::string_view cp = wp.text.substr(c, n);
-                    float w = m.Width(cp, size);
-                    if (!line.empty() && line.x() + w > limit) {
-                        line.Finish();
-                        wrapped = true;
+                    if (!line.empty()) {
+                        trial.clear();
+                        trial.emplace_back(cp, wp.span);
+                        if (line.Trial(trial) > limit) {
+                            line.Finish();
+                            wrapped = true;
+                        }
                     }
-                    line.Append(cp, wp.span, w);
+                    line.Append(cp, wp.span);
                     c += n;
                 }
             }
-        } else {
-            for (size_t k = i; k < end; ++k) line.Append(pieces[k].text, pieces[k].span, pieces[k].width);
         }
         i = end;
     }
     if (line.empty() && !wrapped) {
-        for (const Piece* s : pendingSpaces) line.Append(s->text, s->span, s->width);
+        for (const Piece* sp : pendingSpaces) line.Append(sp->text, sp->span);
     }
     // A trailing newline opens one more (empty) line.
     if (!line.empty() || out.lines.empty() || pieces.back().kind == PieceKind::Newline) line.Finish();
