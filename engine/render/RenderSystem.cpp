@@ -181,6 +181,99 @@ void RenderSystem::RenderTo(RenderTarget& target) {
 
 void RenderSystem::RequestScreenshot(std::filesystem::path path) { screenshotPath_ = std::move(path); }
 
+namespace {
+// Where a quad item lands when it can be drawn as a texture copy: an
+// axis-aligned, unflipped rectangle of one colour whose uv corners sit on whole
+// texels (SDL's copy rounds source rectangles to texels).
+struct CopyQuad {
+    SDL_Rect src;
+    SDL_FRect dst;
+    Color32 color;
+};
+
+bool QuadAsCopy(const TextureStore& store, const DrawItem& item, const std::vector<Vertex>& vertices,
+                const std::vector<uint16_t>& indices, const Matrix2D& m, CopyQuad& out) {
+    if (item.texture.IsWhite() || item.vertexCount != 4 || item.indexCount != 6) return false;
+    const int tw = store.Width(item.texture), th = store.Height(item.texture);
+    if (tw <= 0 || th <= 0) return false;
+    Vector2 p[4];
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    const Vertex* v = &vertices[item.firstVertex];
+    for (int k = 0; k < 4; ++k) {
+        if (!(v[k].color == v[0].color)) return false;
+        p[k] = m.TransformPoint(v[k].position);
+        minX = std::min(minX, p[k].x);
+        maxX = std::max(maxX, p[k].x);
+        minY = std::min(minY, p[k].y);
+        maxY = std::max(maxY, p[k].y);
+    }
+    (void)indices;
+    if (maxX - minX < 0.5f || maxY - minY < 0.5f) return false;
+    const float eps = 1e-3f;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool left = std::fabs(p[k].x - minX) < eps, right = std::fabs(p[k].x - maxX) < eps;
+        bool top = std::fabs(p[k].y - minY) < eps, bottom = std::fabs(p[k].y - maxY) < eps;
+        if (!(left || right) || !(top || bottom)) return false;  // rotated or skewed
+        (left ? u0 : u1) = v[k].uv.x;
+        (top ? v0 : v1) = v[k].uv.y;
+    }
+    // Every corner must agree with the others (a true rectangle in uv too).
+    for (int k = 0; k < 4; ++k) {
+        bool left = std::fabs(p[k].x - minX) < eps, top = std::fabs(p[k].y - minY) < eps;
+        if (std::fabs(v[k].uv.x - (left ? u0 : u1)) > 1e-5f || std::fabs(v[k].uv.y - (top ? v0 : v1)) > 1e-5f) return false;
+    }
+    if (!(u0 < u1) || !(v0 < v1)) return false;  // flipped
+    auto texel = [](float uv, int size, int& outTexel) {
+        float t = uv * static_cast<float>(size);
+        float r = std::round(t);
+        if (std::fabs(t - r) > 1e-3f) return false;
+        outTexel = static_cast<int>(r);
+        return true;
+    };
+    int x0, x1, y0, y1;
+    if (!texel(u0, tw, x0) || !texel(u1, tw, x1) || !texel(v0, th, y0) || !texel(v1, th, y1)) return false;
+    if (x0 < 0 || y0 < 0 || x1 > tw || y1 > th) return false;
+    out.src = {x0, y0, x1 - x0, y1 - y0};
+    out.dst = {minX, minY, maxX - minX, maxY - minY};
+    out.color = v[0].color;
+    return true;
+}
+}  // namespace
+
+bool RenderSystem::IsCopyable(const TextureStore& store, const DrawItem& item, const std::vector<Vertex>& vertices,
+                              const std::vector<uint16_t>& indices, const Matrix2D& m) const {
+    CopyQuad q;
+    return QuadAsCopy(store, item, vertices, indices, m, q);
+}
+
+bool RenderSystem::DrawAsCopy(SDL_Renderer* r, TextureStore& store, RenderTarget& target, const DrawItem& item,
+                              const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
+                              const Matrix2D& m, const RectF& viewport, const std::vector<RectF>& clips,
+                              DrawSpace space, const Matrix2D& canvasToOutput) {
+    CopyQuad q;
+    if (!QuadAsCopy(store, item, vertices, indices, m, q)) return false;
+    SDL_Texture* texture = store.Acquire(item.texture, target.context());
+    if (texture == nullptr) return true;  // nothing to draw, as the geometry path would do
+    RectF clip = viewport;
+    if (item.clip != 0 && item.clip < clips.size()) {
+        RectF c = clips[item.clip];
+        clip = Intersect(viewport, space == DrawSpace::World ? MapRect(m, c) : MapRect(canvasToOutput, c));
+    }
+    if (clip.w <= 0.0f || clip.h <= 0.0f) return true;
+    SDL_Rect sdlClip = ToSdlRect(clip);
+    SDL_RenderSetClipRect(r, &sdlClip);
+    SDL_SetTextureBlendMode(texture, ToSdl(item.blend));
+    SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
+    SDL_SetTextureAlphaMod(texture, q.color.a);
+    if (SDL_RenderCopyF(r, texture, &q.src, &q.dst) != 0) Log::Error("draw failed: %s", SDL_GetError());
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++stats_.batches;
+    stats_.vertices += 4;
+    return true;
+}
+
 void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list, const Matrix2D& worldToCanvas) {
     SDL_Renderer* r = target.renderer();
     if (r == nullptr || list.empty()) return;
@@ -193,13 +286,22 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
     const auto& indices = list.indices();
     const auto& clips = list.clips();
 
+    const bool software = target.context()->software;
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem& first = items[i];
+        // The software rasteriser shears textured triangles along their shared
+        // diagonal (text looks cut); a plain texture copy is exact there, and faster.
+        if (software && DrawAsCopy(r, store, target, first, vertices, indices, m, viewport, clips, list.space(),
+                                   canvasToOutput)) {
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         size_t vertexTotal = first.vertexCount, indexTotal = first.indexCount;
         while (j < items.size() && items[j].texture == first.texture && items[j].blend == first.blend &&
-               items[j].clip == first.clip) {
+               items[j].clip == first.clip &&
+               !(software && IsCopyable(store, items[j], vertices, indices, m))) {
             vertexTotal += items[j].vertexCount;
             indexTotal += items[j].indexCount;
             ++j;

@@ -10,6 +10,7 @@
 #include "engine/render/RenderTypes.h"
 
 struct SDL_Vertex;
+struct SDL_Renderer;
 
 namespace kestrix::engine {
 
@@ -89,6 +90,12 @@ private:
     void Collect();
     /// Rewrites scratchIndices_ so no two consecutive triangles form an axis-aligned rectangle.
     void SplitRectanglePairs(size_t& vertexCount);
+    bool IsCopyable(const TextureStore& store, const DrawItem& item, const std::vector<Vertex>& vertices,
+                    const std::vector<uint16_t>& indices, const Matrix2D& m) const;
+    bool DrawAsCopy(SDL_Renderer* r, TextureStore& store, RenderTarget& target, const DrawItem& item,
+                    const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices, const Matrix2D& m,
+                    const RectF& viewport, const std::vector<RectF>& clips, DrawSpace space,
+                    const Matrix2D& canvasToOutput);
     void Compact();
 
     struct Drawer {

@@ -403,3 +403,39 @@ TEST_F(WorldRender, ScreenshotsAreWrittenAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// Vertical one-texel stripes drawn large: every column of the result must be a
+// single colour. A shear along the quad's diagonal (the software rasteriser's
+// fault with textured triangles) breaks columns and cut text in two.
+TEST_F(WorldRender, TexturedRectanglesKeepStraightColumnsInSoftware) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t c = (x % 2 == 0) ? 255 : 0;
+            px.insert(px.end(), {c, c, c, 255});
+        }
+    TextureHandle t = store().CreateFromPixels(16, 16, px, "stripes");
+    store().SetFilter(t, TextureFilter::Nearest);
+    auto* go = GameObject::Create("stripes");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetTexture(t);
+    sr->SetSize({80, 80});  // 16 texels over ~221 px: ~13.8 px per stripe
+    Image img = Render();
+    Vector2 lo = CanvasOf(-36, 36), hi = CanvasOf(36, -36);
+    int broken = 0;
+    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+        const uint8_t* top = img.At(x, static_cast<int>(lo.y));
+        for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); y += 3) {
+            const uint8_t* p = img.At(x, y);
+            if (p[0] != top[0]) {
+                ++broken;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(broken, 0);
+}
+
+}  // namespace
