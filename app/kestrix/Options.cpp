@@ -28,6 +28,9 @@ std::string Usage() {
            "  --screenshot FILE.png  write the picture of one frame to FILE.png\n"
            "  --screenshot-frame N   the frame to capture (default: the last one)\n"
            "  --input-script FILE    drive the controls from FILE (lines: frame control down|up, or frame axis value)\n"
+           "  --viewer [SKELETON]    show a skeleton set (name or index) playing its animations\n"
+           "  --animation NAME       with --viewer: play only this animation, looping\n"
+           "  --skin NAME            with --viewer: start with this skin\n"
            "  --validate-content     check every table, record and asset reference; one line per problem\n";
 }
 
@@ -60,6 +63,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         long long n = 0;
         if (a == "--help" || a == "-h") {
             r.options.help = true;
+        } else if (a == "--viewer") {
+            r.options.viewer = true;
+            // An optional skeleton name follows.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) r.options.viewerOptions.skeleton = args[++i];
+        } else if (a == "--animation") {
+            auto v = value("--animation");
+            if (!v || v->empty()) return fail("--animation needs a name");
+            r.options.viewerOptions.animation = *v;
+        } else if (a == "--skin") {
+            auto v = value("--skin");
+            if (!v || v->empty()) return fail("--skin needs a name");
+            r.options.viewerOptions.skin = *v;
         } else if (a == "--validate-content") {
             r.options.validateContent = true;
         } else if (a == "--headless") {

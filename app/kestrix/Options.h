@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Viewer.h"
 #include "engine/runtime/Host.h"
 
 namespace kestrix::app {
@@ -12,6 +13,8 @@ struct Options {
     engine::HostOptions host;
     bool help = false;
     bool validateContent = false;
+    bool viewer = false;
+    ViewerOptions viewerOptions;
 };
 
 struct ParseResult {

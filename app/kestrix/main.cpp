@@ -4,6 +4,7 @@
 
 #include "GameVersion.h"
 #include "Options.h"
+#include "Viewer.h"
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
@@ -37,7 +38,11 @@ int main(int argc, char** argv) {
     if (!host.Init()) return 1;
     engine::Presentation presentation(host);
     if (!presentation.Init()) return 1;
-    RegisterScenes(host.world());
+    if (parsed.options.viewer) {
+        app::RegisterViewerScene(host.world(), parsed.options.viewerOptions);
+    } else {
+        RegisterScenes(host.world());
+    }
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
     return host.Run();
 }
