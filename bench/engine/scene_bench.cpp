@@ -1,0 +1,167 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessTarget.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Templates.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UIImage.h"
+
+using namespace kestrix::engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+void AddSprites(int count) {
+    auto& store = World::Current()->Service<TextureStore>();
+    procedural::RegisterDefaults(store);
+    TextureHandle glow;
+    (void)store.Find("Procedural/RadialGlow", glow);
+    for (int i = 0; i < count; ++i) {
+        auto* go = GameObject::Create("s");
+        go->transform()->SetPosition({static_cast<float>((i * 37) % 440 - 220), static_cast<float>((i * 53) % 240 - 120), 0});
+        go->transform()->SetLocalEulerZ(static_cast<float>((i % 4) * 15));
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        const bool isGlow = i % 3 == 0;
+        sr->SetTexture(isGlow ? glow : kWhiteTexture);
+        sr->SetSize({isGlow ? 30.0f : 12.0f, isGlow ? 30.0f : 12.0f});
+        sr->SetColor({0.4f + (i % 5) * 0.1f, 0.6f, 1.0f, isGlow ? 0.8f : 1.0f});
+        sr->SetBlend(isGlow ? BlendMode::Additive : BlendMode::Normal);
+        sr->SetSortingOrder(i % 7);
+    }
+}
+
+void AddFighters() {
+    const char* sets[2][2] = {{"Skeletons/standard", "Rendo_1"}, {"Skeletons/heavy", "Oru_1"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* go = GameObject::Create("fighter");
+        go->transform()->SetPosition({i == 0 ? -40.0f : 40.0f, 0, 0});
+        auto* anim = go->AddComponent<SkeletonAnimation>();
+        anim->AddSkeletonSet(sets[i][0]);
+        anim->SetSkin(sets[i][1]);
+        anim->SetAnimation("idle_3_1", true);
+        anim->SetFlipX(i == 1);
+    }
+}
+
+void AddHud() {
+    GameObject* canvas = UI::CreateCanvas("HUD");
+    for (int side = 0; side < 2; ++side) {
+        float x = side == 0 ? -380.0f : 380.0f;
+        UI::CreateImage("panel", canvas->transform(), {0.02f, 0.03f, 0.06f, 0.7f}, {x, 300}, {480, 90});
+        UI::CreateImage("hp", canvas->transform(), {0.2f, 0.9f, 0.4f, 1}, {x, 310}, {420, 22});
+        UI::CreateImage("ki", canvas->transform(), {0.3f, 0.6f, 1.0f, 1}, {x, 282}, {300, 12});
+        UI::CreateText("name", canvas->transform(), side == 0 ? "RENDO" : "ORU", 30, FontFace::Title, {x, 340},
+                       {400, 40});
+        UI::CreateText("ki%", canvas->transform(), "KI 50%", 22, FontFace::Body, {x + 170, 282}, {120, 30});
+    }
+    UI::CreateText("timer", canvas->transform(), "FIGHT!", 64, FontFace::Title, {0, 0}, {600, 90});
+    for (int b = 0; b < 5; ++b) UI::CreateButton("btn", canvas->transform(), "ATK", {400.0f + b * 60, -250}, {56, 56});
+}
+
+// A frame of a fight-sized scene with the software renderer at 1280x720:
+// update, animation, UI layout and rasterising. Reports the median and the
+// 99th percentile of the frame times.
+void BM_SceneFrame2Skeletons200SpritesUI(benchmark::State& state) {
+    World world;
+    auto target = HeadlessTarget::Create();
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->SetOrthographicSize(130);
+    AddSprites(200);
+    AddFighters();
+    AddHud();
+    world.Service<RenderSystem>().SetTarget(target.get());
+    world.SetRenderingEnabled(true);
+    for (int i = 0; i < 10; ++i) world.Step(kFrame);  // warm: uploads, text, storage
+    std::vector<double> ms;
+    ms.reserve(4096);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_SceneFrame2Skeletons200SpritesUI)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+struct Blip : Component {};
+
+// Heap allocations per frame of a steady scene that exercises every per-frame
+// engine path: updates, routines, looping tweens, pooled spawns and timed
+// returns, moving colliders with overlap and ray queries, and two animated
+// skeletons. Must stay at zero.
+Routine Sleeper() {
+    for (;;) co_await WaitForSeconds{0.25f};
+}
+
+struct Churn : Component {
+    SpawnPool* pool = nullptr;
+    int frame = 0;
+    HitList2D hits;
+    void Update() override {
+        ++frame;
+        // A spawn returned after a short life, like a hit spark.
+        if (GameObject* fx = pool->Spawn("Bench/Spark", {static_cast<float>(frame % 50), 0, 0}, 0.0f))
+            pool->Despawn(fx, 0.2f);
+        transform()->SetPosition({static_cast<float>((frame * 7) % 100 - 50), 0, 0});
+        (void)Physics2D::OverlapBoxAll({0, 0}, {60, 40}, 15.0f, LayerMask(Layers::P2Body), std::span<RaycastHit2D>(hits.hits));
+        (void)Physics2D::Raycast({-100, 1}, {1, 0}, 200.0f, LayerMask(Layers::P2Body));
+    }
+};
+
+void BM_SteadyFullSceneAllocations(benchmark::State& state) {
+    World world;
+    Templates::Register("Bench/Spark", [] {
+        GameObject* go = GameObject::Create("Spark");
+        go->AddComponent<Blip>();
+        GameObject::Create("Core")->transform()->SetParent(go->transform());
+        return go;
+    });
+    SpawnPool& pool = PoolManager::Pools("InGameEffect");
+    pool.AddPrefabPool("Bench/Spark", 10);
+    for (int i = 0; i < 20; ++i) {
+        GameObject* body = GameObject::Create("body");
+        body->SetLayer(Layers::P2Body);
+        body->AddComponent<BoxCollider2D>(Vector2{20, 50});
+        body->transform()->SetPosition({static_cast<float>(i * 10 - 100), 0, 0});
+        Tween::Move(body->transform(), {static_cast<float>(i * 10 - 100), 30, 0}, 0.5f).SetLoops(-1, LoopType::Yoyo);
+        body->AddComponent<Blip>()->StartCoroutine(Sleeper());
+    }
+    GameObject* mover = GameObject::Create("mover");
+    mover->SetLayer(Layers::P1Body);
+    mover->AddComponent<BoxCollider2D>(Vector2{20, 50});
+    mover->AddComponent<Churn>()->pool = &pool;
+    AddFighters();
+    for (int i = 0; i < 90; ++i) world.Step(kFrame);  // warm up the pools and buffers
+    uint64_t before = kestrix::bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        world.Step(kFrame);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(kestrix::bench::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyFullSceneAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
