@@ -138,7 +138,8 @@ void ScrollView::OnBeginDrag(PointerEventData& e) {
     if (c == nullptr || v == nullptr) return;
     velocity_ = {};
     dragging_ = true;
-    pointerStartLocal_ = v->WorldToLocal(e.position);
+    // From where the pointer went down, so the list stays under the finger.
+    pointerStartLocal_ = v->WorldToLocal(e.pressPosition);
     contentStart_ = c->anchoredPosition();
 }
 
@@ -197,6 +198,11 @@ void ScrollView::LateUpdate() {
                 }
                 float& p = Axis(pos, a);
                 if (movementType == MovementType::Elastic && Axis(off, a) != 0.0f) {
+                    if (std::fabs(Axis(off, a)) < 0.5f) {
+                        p += Axis(off, a);  // the spring's tail: settle on the edge
+                        v = 0.0f;
+                        continue;
+                    }
                     p = SmoothDamp(p, p + Axis(off, a), v, elasticity, dt);
                     if (std::fabs(v) < 1.0f) v = 0.0f;
                 } else if (inertia) {
