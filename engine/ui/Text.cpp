@@ -138,7 +138,15 @@ void Text::OnDestroy() {
 
 void Text::Draw(UIDrawContext& ctx) {
     if (rect_ == nullptr) return;
+    const float k = ctx.ui.textPixelScale();
+    // Laid out and rasterised in output pixels; placed in canvas units.
     TextStyle s = CurrentStyle();
+    if (k != 1.0f) {
+        s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * k)));
+        s.wrapWidth = s.wrapWidth > 0.0f ? std::round(s.wrapWidth * k) : 0.0f;
+        s.outlineWidth = static_cast<int>(std::lround(static_cast<float>(s.outlineWidth) * k));
+        s.shadowOffset = s.shadowOffset * k;
+    }
     if (textDirty_ || !(s == drawnStyle_) || !hasEntry_) {
         textDirty_ = false;
         drawnStyle_ = s;
@@ -165,25 +173,25 @@ void Text::Draw(UIDrawContext& ctx) {
             hasEntry_ = true;
             key_ = std::move(key);
             texture_ = e->texture;
-            content_ = e->contentSize;
+            content_ = e->contentSize / k;
             padding_ = e->padding;
         }
     }
     if (!hasEntry_) return;
     RectF c = ContentRect(content_);
-    auto pad = static_cast<float>(padding_);
+    float pad = static_cast<float>(padding_) / k;
     RectF quad{c.x - pad, c.y - pad, c.w + 2 * pad, c.h + 2 * pad};
-    // Texture pixels = canvas units: size the quad to the texture exactly.
+    // Size the quad to the texture exactly (texture pixels / k = canvas units).
     int tw = ctx.textures.Width(texture_), th = ctx.textures.Height(texture_);
     if (tw > 0 && th > 0) {
         float top = quad.y + quad.h;
-        quad.w = static_cast<float>(tw);
-        quad.h = static_cast<float>(th);
+        quad.w = static_cast<float>(tw) / k;
+        quad.h = static_cast<float>(th) / k;
         quad.y = top - quad.h;
     }
     // Whole pixels keep glyphs sharp when the element is not scaled or turned.
     Matrix2D world = rect_->transform()->localToWorldMatrix();
-    if (world.a == 1.0f && world.d == 1.0f && world.b == 0.0f && world.c == 0.0f) {
+    if (k == 1.0f && world.a == 1.0f && world.d == 1.0f && world.b == 0.0f && world.c == 0.0f) {
         float sx = world.tx + quad.x, sy = world.ty + quad.y + quad.h;
         quad.x += std::round(sx) - sx;
         quad.y += std::round(sy) - sy;

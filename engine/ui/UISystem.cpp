@@ -1,9 +1,11 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -120,6 +122,18 @@ void UISystem::DrawNode(RectTransform* node, UIDrawContext& ctx) {
 }
 
 void UISystem::BuildDrawList(DrawList& list, TextureStore& textures) {
+    float k = fixedTextScale_;
+    if (k <= 0.0f) {
+        k = 1.0f;
+        if (World* w = World::Current()) {
+            if (auto* rs = w->FindService<RenderSystem>(); rs != nullptr && rs->target() != nullptr) {
+                k = rs->target()->letterbox().scale;
+            }
+        }
+        // Quarter steps: a window dragged wider does not re-render every text each frame.
+        k = std::round(k * 4.0f) / 4.0f;
+    }
+    textScale_ = std::clamp(k, 1.0f, 4.0f);
     lastVisited_ = 0;
     lastDrawn_ = 0;
     float h = screenSize_.y;

@@ -53,6 +53,12 @@ public:
     void BuildDrawList(DrawList& list, TextureStore& textures);
 
     [[nodiscard]] TextTextureCache& textCache();
+    /// Output pixels per canvas unit that texts are rasterised at, so they
+    /// stay sharp in a window bigger than the canvas. By default it follows
+    /// the render system's target (its letterbox scale, in quarter steps,
+    /// 1..4); a value set here replaces that (0 goes back to following).
+    void SetTextPixelScale(float scale) { fixedTextScale_ = scale; }
+    [[nodiscard]] float textPixelScale() const { return textScale_; }
     /// How many elements the last BuildDrawList visited and drew.
     [[nodiscard]] int lastVisited() const { return lastVisited_; }
     [[nodiscard]] int lastDrawn() const { return lastDrawn_; }
@@ -68,6 +74,8 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::unique_ptr<TextTextureCache> textCache_;
+    float fixedTextScale_ = 0.0f;
+    float textScale_ = 1.0f;
     Vector2 screenSize_{static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
     uint64_t serial_ = 0;
     bool orderDirty_ = false;

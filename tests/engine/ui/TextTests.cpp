@@ -211,6 +211,23 @@ TEST_F(TextTest, RendersOnlyWhenTheTextChanges) {
     EXPECT_EQ(cache.renders(), first + 2);
 }
 
+TEST_F(TextTest, BigWindowsGetSharperTextAtTheSameSize) {
+    Text* t = UI::CreateText("T", canvas->transform(), "FIGHT", 48, FontFace::Title, {0, 0}, {400, 100});
+    auto quadWidth = [&] {
+        const Vertex* v = &list.vertices()[list.items()[0].firstVertex];
+        return v[1].position.x - v[0].position.x;
+    };
+    Build();
+    TextureStore& store = world->Service<TextureStore>();
+    int w1 = store.Width(t->texture());
+    float q1 = quadWidth();
+    UISystem::Current()->SetTextPixelScale(2.0f);
+    Build();
+    int w2 = store.Width(t->texture());
+    EXPECT_NEAR(static_cast<float>(w2), 2.0f * static_cast<float>(w1), 4.0f);
+    EXPECT_NEAR(quadWidth(), q1, 2.0f);  // same size on the canvas
+}
+
 TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
     Text* t = UI::CreateText("T", canvas->transform(), "99%", 30, FontFace::Title, {0, 0}, {400, 200});
     struct Case {
