@@ -175,9 +175,9 @@ Button* MakeButton(Transform* parent, const char* label, float x, ViewerControll
 void BuildViewer(const ViewerOptions& options) {
     // Camera framing a 50-unit fighter standing on y = 0.
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->transform()->SetPosition({0, 22, -10});
+    cam->transform()->SetPosition({0, 30, -10});
     auto* camera = cam->AddComponent<Camera>();
-    camera->SetOrthographicSize(48.0f);
+    camera->SetOrthographicSize(56.0f);
     camera->SetBackgroundColor({0.07f, 0.08f, 0.12f, 1});
 
     GameObject* sky = GameObject::Create("Backdrop");

@@ -9,7 +9,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share"
 mkdir -p "$XDG_DATA_HOME"
-"$bin" "$@" >"$tmp/out" 2>&1
+args=()
+for a in "$@"; do args+=("${a//@TMP@/$tmp}"); done
+if [ "${E2E_XVFB:-}" = 1 ]; then
+  unset SDL_VIDEODRIVER
+  xvfb-run -a -s "-screen 0 1280x720x24" "$bin" "${args[@]}" >"$tmp/out" 2>&1
+else
+  "$bin" "${args[@]}" >"$tmp/out" 2>&1
+fi
 rc=$?
 case $mode in
   expect-exit)
@@ -17,6 +24,13 @@ case $mode in
   expect-output)
     if [ "$rc" != 0 ]; then echo "exit $rc"; tail -5 "$tmp/out"; exit 1; fi
     grep -qF -- "$want" "$tmp/out" || { echo "output lacks: $want"; tail -5 "$tmp/out"; exit 1; } ;;
+  expect-png)
+    # want = the --screenshot path inside the private dir; must be a real picture.
+    if [ "$rc" != 0 ]; then echo "exit $rc"; tail -5 "$tmp/out"; exit 1; fi
+    f="$tmp/$want"
+    [ -s "$f" ] || { echo "no picture at $want"; tail -5 "$tmp/out"; exit 1; }
+    size=$(stat -c %s "$f")
+    [ "$size" -gt 20000 ] || { echo "picture $want is only $size bytes (blank?)"; exit 1; } ;;
   *) echo "bad mode $mode"; exit 2 ;;
 esac
 echo "ok: $bin $* -> $rc"
