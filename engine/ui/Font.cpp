@@ -17,7 +17,19 @@ namespace {
 // Guarded by Fonts::Mutex(); process-wide on purpose: fonts are read-only
 // once opened and every TTF call is serialised anyway.
 struct FontState {
+    FontState() = default;
+    FontState(const FontState&) = delete;
+    FontState& operator=(const FontState&) = delete;
+    // At process exit: close what was opened, so leak checkers see a clean end.
+    ~FontState() {
+        for (auto& [key, font] : open) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
+        open.clear();
+        if (weInit) TTF_Quit();
+    }
     bool initTried = false;
+    bool weInit = false;
     bool initOk = false;
     std::array<bool, kFontFaceCount> resolved{};
     std::array<std::string, kFontFaceCount> paths{};
@@ -116,7 +128,12 @@ TTF_Font* Fonts::GetLocked(FontFace face, int pixelSize) {
     FontState& s = State();
     if (!s.initTried) {
         s.initTried = true;
-        s.initOk = TTF_WasInit() > 0 || TTF_Init() == 0;
+        if (TTF_WasInit() > 0) {
+            s.initOk = true;
+        } else {
+            s.initOk = TTF_Init() == 0;
+            s.weInit = s.initOk;
+        }
         if (!s.initOk) Log::Error("TTF_Init failed: %s; texts are not drawn", TTF_GetError());
     }
     if (!s.initOk) return nullptr;
