@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,7 +31,11 @@ void UIDrawHook::DetachHook() {
 void Graphic::Awake() {
     rect_ = gameObject()->GetComponent<RectTransform>();
     if (rect_ == nullptr) rect_ = gameObject()->AddComponent<RectTransform>();
-    if (rect_->graphic_ == nullptr) rect_->graphic_ = this;
+    if (rect_->graphic_ == nullptr) {
+        rect_->graphic_ = this;
+    } else {
+        Log::Warning("UI element '%s' has two graphics; only the first is drawn and hit", gameObject()->name().c_str());
+    }
 }
 
 void Graphic::OnDestroy() {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UITestSupport.h"
@@ -249,6 +251,43 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
         EXPECT_NEAR(left, 440.0f + (400.0f - size.x) * c.fx, 1.0f);
         EXPECT_NEAR(top, 260.0f + (200.0f - size.y) * (1.0f - c.fy), 1.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Simulator threads may lay out texts in their own worlds at the same time;
+// every TTF call is serialised, so each thread gets the single-thread answer.
+TEST(TextLayoutThreads, ConcurrentLayoutsMatchTheSerialOne) {
+    const std::string text = "<size=30>Hold</size> Charge Button and Press KI Button to play Ultimate Skill!";
+    TextStyle style;
+    style.size = 22;
+    style.wrapWidth = 240.0f;
+    TextLayoutResult reference;
+    ASSERT_TRUE(TextLayout::Layout(text, style, reference));
+    kestrix::engine::Image refPixels;
+    int pad = 0;
+    ASSERT_TRUE(TextLayout::Render(reference, style, refPixels, pad));
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            World world;  // each thread its own world, as the simulator runs them
+            for (int i = 0; i < 20; ++i) {
+                TextLayoutResult r;
+                kestrix::engine::Image px;
+                int p = 0;
+                if (!TextLayout::Layout(text, style, r) || !TextLayout::Render(r, style, px, p) ||
+                    r.lineCount() != reference.lineCount() || r.width != reference.width || px.rgba != refPixels.rgba) {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
