@@ -54,7 +54,6 @@ bool Presentation::Init() {
         auto* ui = EventSystem::Current();
         ui->SetWindowToCanvas([d](Vector2 p) { return d->WindowToCanvas(p); });
         ui->SetNormalizedToCanvas([d](Vector2 p) { return d->NormalizedToCanvas(p); });
-        SDL_StartTextInput();
     }
     host_.pollEvents = [this] { PollEvents(); };
     host_.present = [this](int frame) { Present(frame); };
