@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "BenchScenes.h"
 #include "CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -35,24 +36,14 @@ struct Scene {
         auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
         cam->SetOrthographicSize(130);
         cam->SetBackgroundColor({0.1f, 0.12f, 0.18f, 1});
-        for (int i = 0; i < sprites; ++i) {
-            auto* go = GameObject::Create("s");
-            go->transform()->SetPosition({static_cast<float>((i * 37) % 440 - 220), static_cast<float>((i * 53) % 240 - 120), 0});
-            go->transform()->SetLocalEulerZ(static_cast<float>((i % 4) * 15));
-            auto* sr = go->AddComponent<SpriteRenderer>();
-            const bool isGlow = i % 3 == 0;
-            sr->SetTexture(isGlow ? glow : kWhiteTexture);
-            sr->SetSize({isGlow ? 30.0f : 12.0f, isGlow ? 30.0f : 12.0f});
-            sr->SetColor({0.4f + (i % 5) * 0.1f, 0.6f, 1.0f, isGlow ? 0.8f : 1.0f});
-            sr->SetBlend(isGlow ? BlendMode::Additive : BlendMode::Normal);
-            sr->SetSortingOrder(i % 7);
+        kestrix::bench::AddSpriteField(sprites, glow, [&](int i, SpriteRenderer& sr) {
             if (i % 50 == 0) {
-                sr->SetTexture(noise);
-                sr->SetSize({120, 16});
-                sr->material().mainTextureScale = {6, 1};
-                sr->material().mainTextureOffset = {0.3f, 0};
+                sr.SetTexture(noise);
+                sr.SetSize({120, 16});
+                sr.material().mainTextureScale = {6, 1};
+                sr.material().mainTextureOffset = {0.3f, 0};
             }
-        }
+        });
         for (int m = 0; m < 4; ++m) {
             auto* go = GameObject::Create("mesh");
             go->transform()->SetPosition({-150.0f + m * 100.0f, -60, 0});

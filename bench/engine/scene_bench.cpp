@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchScenes.h"
 #include "CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -35,18 +36,7 @@ void AddSprites(int count) {
     procedural::RegisterDefaults(store);
     TextureHandle glow;
     (void)store.Find("Procedural/RadialGlow", glow);
-    for (int i = 0; i < count; ++i) {
-        auto* go = GameObject::Create("s");
-        go->transform()->SetPosition({static_cast<float>((i * 37) % 440 - 220), static_cast<float>((i * 53) % 240 - 120), 0});
-        go->transform()->SetLocalEulerZ(static_cast<float>((i % 4) * 15));
-        auto* sr = go->AddComponent<SpriteRenderer>();
-        const bool isGlow = i % 3 == 0;
-        sr->SetTexture(isGlow ? glow : kWhiteTexture);
-        sr->SetSize({isGlow ? 30.0f : 12.0f, isGlow ? 30.0f : 12.0f});
-        sr->SetColor({0.4f + (i % 5) * 0.1f, 0.6f, 1.0f, isGlow ? 0.8f : 1.0f});
-        sr->SetBlend(isGlow ? BlendMode::Additive : BlendMode::Normal);
-        sr->SetSortingOrder(i % 7);
-    }
+    kestrix::bench::AddSpriteField(count, glow, [](int, SpriteRenderer&) {});
 }
 
 void AddFighters() {

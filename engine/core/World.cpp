@@ -306,17 +306,18 @@ void World::ProcessDestroys() {
 void World::NotifyDestroy(GameObject* go) {
     std::vector<Transform*> kids = go->transform()->children();
     for (Transform* t : kids) NotifyDestroy(t->gameObject());
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
-        c->destroyPending_ = true;
-        if (c->enableNotified_) {
-            c->enableNotified_ = false;
-            StopRoutinesOf(c);
-            c->OnDisable();
-        }
+    for (size_t i = 0; i < go->components_.size(); ++i) Retire(go->components_[i].get());
+}
+
+void World::Retire(Component* c) {
+    c->destroyPending_ = true;
+    if (c->enableNotified_) {
+        c->enableNotified_ = false;
         StopRoutinesOf(c);
-        c->OnDestroy();
+        c->OnDisable();
     }
+    StopRoutinesOf(c);
+    c->OnDestroy();
 }
 
 void World::DestroyNow(GameObject* go) {
@@ -348,14 +349,7 @@ void World::DestroyNow(GameObject* go) {
 
 void World::DestroyComponentNow(Component* c) {
     if (Resolve(c->GetHandle()) != c) return;
-    c->destroyPending_ = true;
-    if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        StopRoutinesOf(c);
-        c->OnDisable();
-    }
-    StopRoutinesOf(c);
-    c->OnDestroy();
+    Retire(c);
     if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
     Unregister(c);
     needsCompact_ = true;

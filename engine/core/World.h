@@ -151,6 +151,8 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void NotifyDestroy(GameObject* go);
+    // OnDisable (if enabled), routines stopped, OnDestroy.
+    void Retire(Component* c);
     void Compact();
 
     TimeState time_;
