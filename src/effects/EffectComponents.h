@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/pool/IPoolable.h"
+
+namespace kestrix {
+
+/// Asks its pool to take it back `lifeTime` seconds after being handed out.
+class AutoDestroyFX : public engine::Component, public engine::IPoolable {
+public:
+    float lifeTime = 1.0f;
+    void OnSpawned(engine::SpawnPool& pool) override;
+};
+
+/// Drifts in a straight line.
+class AutoMoveFX : public engine::Component {
+public:
+    engine::Vector3 moveDirection{0, 0, 0};
+    float speed = 0.0f;
+    void Update() override;
+};
+
+/// Follows a node's rotation and another node's position, once it has targets.
+class RotateFollow : public engine::Component {
+public:
+    engine::Ref<engine::Transform> mTarget;
+    engine::Ref<engine::Transform> mPosTarget;
+    void SetTarget(engine::Transform* target, engine::Transform* posTarget);
+    void LateUpdate() override;
+};
+
+/// Constant spin.
+class Rotate : public engine::Component {
+public:
+    engine::Vector3 angle{0, 0, 0};
+    void Start() override;
+    void Update() override;
+};
+
+/// Registers the plain effect templates of content/Effects (those whose `component`
+/// is empty) with the engine's templates, once per process. Effects carrying a
+/// projectile component are registered by the combat code.
+void RegisterEffectTemplates();
+
+}  // namespace kestrix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Singleton.h"
+#include "modes/GameConfig.h"
+
+namespace kestrix {
+
+/// The game flow: carries the player's choices into a battle and its outcome out.
+/// Kept across scene loads. Battle-facing fields and operations only for now;
+/// the menu side (OnPlay, rewards, notifications) arrives with the menus.
+class GameManager : public engine::SingletonMono<GameManager> {
+public:
+    int32_t player = 0;  ///< player's fighter ID; -1 or the fighter count means random
+    int32_t npc = 1;     ///< opponent's fighter ID; -1 or the fighter count means random
+    int32_t map = 0;     ///< index into the map table
+    int32_t currentHP = 0;  ///< HP carried to the next survival opponent; 0 = none
+    bool isWin = false;
+    bool isPrefectWin = false;
+    int32_t totalBonus = 0;
+    GameMode gameMode = GameMode::ARCADE;
+    GameDifficult gameDifficult = GameDifficult::EASY;
+    std::string defaultMenu = "MainMenu";
+    bool BoostPower = false;
+    bool BoostHp = false;
+    bool BoostKi = false;
+    bool HavePlayGame = false;
+    bool IsTutorialMatch = false;
+    bool NeedShowRating = false;
+    bool HaveViewAdsTrial = false;
+    int32_t enemyAILv = 0;                  ///< id of the opponent's AI profile
+    std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
+
+    void Awake() override;
+
+    /// map = uniform index over the map table.
+    void RandomMap();
+    /// Fighter IDs whose names are unlocked, in table order.
+    [[nodiscard]] std::vector<int32_t> GetUnlockedFighter() const;
+    /// Arcade/survival opponent: any non-COMMING_SOON fighter that is not the player
+    /// and not already beaten in this run; then RandomEnemyAI().
+    void RandomNewEnemy();
+    /// enemyAILv = id of a uniformly drawn profile of gameDifficult.
+    void RandomEnemyAI();
+    /// npc = the tower's current enemy; enemyAILv from the stage's difficulty.
+    void PrepareTowerEnemy();
+    [[nodiscard]] int GetEnemyAILevel() const { return enemyAILv; }
+    /// Survival: remember the beaten opponent, draw the next one and a map.
+    void NextEnemy();
+    /// Tower: npc = the stage's next enemy (AI level unchanged).
+    void NextTowerEnemy();
+    /// True when the survival run holds exactly four beaten opponents.
+    [[nodiscard]] bool CheckEndSurvivalMode() const;
+    [[nodiscard]] static int GetModeID(GameDifficult difficult, GameMode modeIndex) {
+        return static_cast<int>(modeIndex) + 6 * static_cast<int>(difficult);
+    }
+    /// Zeni for the finished match (survival scales with the opponents beaten).
+    [[nodiscard]] int GetZenieReward() const;
+    /// Battle end hooks; they decide nothing.
+    void PlayerWin() {}
+    void PlayerLose() {}
+    void ResetNewMatch();
+    void ResetVernusMatch();
+    void ClearToMenu();
+    void ClearToTowerMenu();
+    void ClearToMainMenu();
+    void ClearToTournament();
+};
+
+}  // namespace kestrix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/Singleton.h"
+
+namespace kestrix {
+
+class BaseCharacter;
+
+/// The first-battle tutorial. Flags only for now: the guided steps come with the tutorial work.
+class TutorialManager : public engine::SingletonMono<TutorialManager> {
+public:
+    /// True while the tutorial's guided part runs (false outside the tutorial).
+    bool OnTutorial = false;
+    bool ShowControlTutorial = false;
+
+    /// Hands both fighters to the tutorial; the guided part is not built yet, so it holds nothing.
+    void SetupTutorial(BaseCharacter* player, BaseCharacter* npc);
+    void StartTutorialMove();
+};
+
+}  // namespace kestrix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace kestrix {
+
+/// One fighter's gauge panel: avatar, HP bar with a trailing damage bar, ki text.
+/// Keeps the values; the panel's drawing comes with the HUD's look.
+class Hub : public engine::Component {
+public:
+    std::string avatarPath;     ///< "UI/MenuAvatar/<image>" of IMG_AVATAR
+    float hpFill = 1.0f;        ///< IMG_HP fill amount
+    float delayHpFill = 1.0f;   ///< IMG_DELAYHP fill amount
+    std::string kiText = "0%";  ///< TXT_KI
+    float mLastTime = 0.0f;     ///< time left before the trailing bar moves
+    int lastHp = 0;
+    int lastMaxHp = 0;
+    float lastKi = 0.0f;
+
+    /// Loads the avatar "UI/MenuAvatar/{0}".
+    void SetAvatar(const std::string& image);
+    /// HP bar = hp / maxHP; the trailing bar snaps on healing, else waits 0.8 s.
+    void SetHp(int hp, int maxHP);
+    /// "{0}%" with ki truncated toward zero.
+    void SetKi(float ki);
+    void SetMaxHp(int /*maxHp*/) {}
+
+    void Update() override;
+};
+
+}  // namespace kestrix

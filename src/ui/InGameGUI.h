@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Singleton.h"
+
+namespace kestrix {
+
+class Hub;
+
+/// The battle HUD: gauges, combo counters, banners, pause and push buttons, and
+/// the end-of-fight and next-enemy sequences. It decides nothing about the fight.
+/// Keeps its data and runs its timed sequences; the drawing comes later, and the
+/// result menus it opens are recorded in `openedMenu` until the menus exist.
+class InGameGUI : public engine::SingletonMono<InGameGUI> {
+public:
+    static constexpr float sHitComboTime = 1.5f;
+
+    engine::Ref<Hub> p1Hub;
+    engine::Ref<Hub> p2Hub;
+    engine::Ref<engine::GameObject> readyImg, fightImg, koImg, winImg, loseImg;
+    engine::Ref<engine::GameObject> menuBtn;
+    engine::Ref<engine::GameObject> pushBtn;
+    int32_t mHitCounterP1 = 0;  ///< hits the player lands on the opponent
+    int32_t mHitCounterP2 = 0;  ///< hits the opponent lands on the player
+    bool comboPanelP1Shown = false;
+    bool comboPanelP2Shown = false;
+    float comboScaleP1 = 1.0f;  ///< target scale of ComboTextP1
+    float comboScaleP2 = 1.0f;
+    bool startShowDeadOne = false;
+
+    /// The result menu the end sequence asked for ("RewardMenu", "TowerRewardMenu",
+    /// "TournamentRewardMenu"), or "" while none.
+    std::string openedMenu;
+    bool openedMenuParamWin = false;
+    /// True once the end sequence asked to leave the battle (tutorial, won tournament round).
+    bool requestedSceneChange = false;
+    /// Counts of banner sequences started (tests and the battle run's log).
+    int readyCount = 0, fightCount = 0, winFxCount = 0, loseFxCount = 0;
+
+    void Awake() override;
+    void Update() override;
+
+    /// Banner sequences.
+    void ReadyFX();
+    void FightFX();
+    void WinFX();
+    void LoseFX();
+    void HideAll();
+    /// The player took a hit: the opponent's counter goes on.
+    void OnP1GetHit();
+    /// The opponent took a hit: the player's counter goes on.
+    void OnP2GetHit();
+    /// End of fight: the camera shows each fighter for 3 s, then the result menu.
+    void ActEndFight(bool isPlayerWin);
+    /// Survival/tower: once the dead opponent has landed, the next one is called in.
+    void ActShowNewEnemy();
+    void ActShowNewTowerEnemy();
+    void OnPause();
+
+private:
+    struct ComboCounter {
+        int32_t* count;
+        bool* shown;
+        float* scale;
+        float hideAt = -1.0f;  // game time the panel hides
+    };
+    void Advance(ComboCounter& c);
+    engine::Routine BannerRoutine(bool ready);
+    engine::Routine EndBannerRoutine(bool win);
+    engine::Routine EndFightRoutine(bool isPlayerWin);
+    engine::Routine NewEnemyRoutine(bool tower);
+    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1};
+    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2};
+};
+
+}  // namespace kestrix
