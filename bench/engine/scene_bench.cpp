@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,93 @@ void BM_SceneFrame2Skeletons200SpritesUI(benchmark::State& state) {
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 BENCHMARK(BM_SceneFrame2Skeletons200SpritesUI)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The busiest fight picture: two fighters in a beam clash, each in a two-layer
+// aura, two beams (start glow, tiled middle, end) meeting in a clash spark,
+// 60 sparks and dust puffs around them, and the HUD.
+void AddBeamClash() {
+    auto& store = World::Current()->Service<TextureStore>();
+    procedural::RegisterDefaults(store);
+    TextureHandle glow, ring, noise, soft;
+    (void)store.Find("Procedural/RadialGlow", glow);
+    (void)store.Find("Procedural/Ring", ring);
+    (void)store.Find("Procedural/Noise", noise);
+    (void)store.Find("Procedural/SoftCircle", soft);
+    auto sprite = [](const char* name, TextureHandle t, Vector3 at, Vector2 size, Color c, BlendMode blend, int order,
+                     float turn = 0.0f) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetLocalEulerZ(turn);
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->SetTexture(t);
+        sr->SetSize(size);
+        sr->SetColor(c);
+        sr->SetBlend(blend);
+        sr->SetSortingOrder(order);
+        return sr;
+    };
+    // A backdrop: sky and a ground strip.
+    sprite("sky", noise, {0, 20, 10}, {520, 300}, {0.25f, 0.3f, 0.45f, 1}, BlendMode::Normal, -10);
+    SpriteRenderer* ground = sprite("ground", noise, {0, -105, 5}, {520, 60}, {0.35f, 0.3f, 0.25f, 1},
+                                    BlendMode::Normal, -9);
+    ground->material().mainTextureScale = {8, 1};
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -90.0f : 90.0f;
+        const Color ki = side == 0 ? Color{0.3f, 0.7f, 1.0f, 0.85f} : Color{1.0f, 0.55f, 0.2f, 0.85f};
+        sprite("aura", glow, {x, 0, 0}, {64 * 2.0f, 80 * 2.0f}, ki, BlendMode::Additive, -1);
+        sprite("aura flame", noise, {x, 5, 0}, {64 * 1.4f, 80 * 1.5f}, {ki.r, ki.g, ki.b, 0.35f}, BlendMode::Additive,
+               -1, side == 0 ? 4.0f : -4.0f);
+        sprite("aura ring", ring, {x, -70, 0}, {90, 24}, ki, BlendMode::Additive, -1);
+        sprite("shadow", soft, {x, -78, 0}, {50, 10}, {0.4f, 0.4f, 0.4f, 1}, BlendMode::Multiply, -2);
+        // Beam from the fighter's hands to the middle.
+        const float dir = side == 0 ? 1.0f : -1.0f;
+        sprite("beam start", glow, {x + dir * 20, 10, 0}, {16 * 2.5f, 24 * 2.5f}, ki, BlendMode::Additive, 12);
+        SpriteRenderer* mid = sprite("beam middle", noise, {x / 2 + dir * 10, 10, 0}, {std::fabs(x) - 20, 24}, ki,
+                                     BlendMode::Additive, 11);
+        mid->material().mainTextureScale = {(std::fabs(x) - 20) / 8, 1};
+        mid->material().mainTextureOffset = {0.25f * side, 0};
+        sprite("beam core", kWhiteTexture, {x / 2 + dir * 10, 10, 0}, {std::fabs(x) - 20, 8},
+               {1, 1, 0.95f, 0.9f}, BlendMode::Additive, 11);
+        sprite("beam end", glow, {dir * -6, 10, 0}, {20 * 2.5f, 28 * 2.5f}, ki, BlendMode::Additive, 12);
+    }
+    sprite("clash", glow, {0, 10, 0}, {120, 120}, {1, 1, 0.9f, 1}, BlendMode::Additive, 10);
+    sprite("clash star", ring, {0, 10, 0}, {70, 70}, {1, 1, 1, 0.9f}, BlendMode::Additive, 10, 30);
+    for (int i = 0; i < 60; ++i) {
+        const float a = static_cast<float>(i) * 0.7f;
+        const float r = 15.0f + static_cast<float>((i * 29) % 80);
+        const bool dust = i % 4 == 0;
+        sprite(dust ? "dust" : "spark", dust ? soft : glow, {std::cos(a) * r, 10 + std::sin(a) * r * 0.6f, 0},
+               dust ? Vector2{26, 18} : Vector2{10, 10}, dust ? Color{0.8f, 0.75f, 0.7f, 0.5f} : Color{1, 0.9f, 0.6f, 1},
+               dust ? BlendMode::Normal : BlendMode::Additive, 13, static_cast<float>(i * 17));
+    }
+}
+
+// A frame of the beam clash with the software renderer at 1280x720, as the
+// fight-sized frame above: median and 99th percentile.
+void BM_SceneFrameBeamClash(benchmark::State& state) {
+    World world;
+    auto target = HeadlessTarget::Create();
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->SetOrthographicSize(130);
+    AddBeamClash();
+    AddFighters();
+    AddHud();
+    world.Service<RenderSystem>().SetTarget(target.get());
+    world.SetRenderingEnabled(true);
+    for (int i = 0; i < 10; ++i) world.Step(kFrame);
+    if (const char* keep = std::getenv("KESTRIX_BENCH_SHOT")) (void)target->SavePNG(keep);
+    std::vector<double> ms;
+    ms.reserve(4096);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_SceneFrameBeamClash)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 struct Blip : Component {};
 
