@@ -439,7 +439,10 @@ struct SkeletonParser {
             anim.name = name;
             float maxTime = 0.0f;
             if (auto bt = aj.find("bones"); bt != aj.end()) {
-                for (auto& [boneName, tl] : bt->items()) {
+                // Named, not a structured binding: clang 14 cannot capture those in lambdas.
+                for (auto& boneItem : bt->items()) {
+                    const std::string& boneName = boneItem.key();
+                    const json& tl = boneItem.value();
                     BoneTimeline t;
                     t.bone = out.FindBone(boneName);
                     std::string w = where + ", bone \"" + boneName + "\"";
