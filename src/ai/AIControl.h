@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 #include "data/ConfigRecords.h"
 #include "fighters/FighterEnums.h"
 
@@ -35,7 +36,7 @@ enum class TaskIndex : int32_t {
 class AIControl : public engine::Component {
 public:
     engine::Ref<NpcControl> _parent;
-    engine::Ref<engine::Transform> _mTrans;
+    NodeRef _mTrans;
     engine::Ref<MapInfo> _currentMap;
     ConfigAIRecord aiParam;
     bool hasAiParam = false;  ///< false when the drawn profile was missing

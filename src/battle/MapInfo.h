@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 
 namespace kestrix {
 
@@ -13,8 +14,8 @@ public:
     float right = 600.0f;   ///< world x of the right edge
     float sky = 400.0f;     ///< world y of the ceiling
     float ground = 0.0f;    ///< world y of the floor
-    engine::Ref<engine::Transform> p2SpawmPoint;
-    engine::Ref<engine::Transform> p1SpawmPoint;
+    NodeRef p2SpawmPoint;
+    NodeRef p1SpawmPoint;
 
     /// The MapInfo of the object tagged "MAP", or null.
     [[nodiscard]] static MapInfo* FindCurrent();

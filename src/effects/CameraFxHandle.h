@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 #include "engine/core/Singleton.h"
 
 namespace kestrix::engine {
@@ -12,12 +13,11 @@ class Camera;
 namespace kestrix {
 
 class MapInfo;
-class BaseCharacter;
 
 /// Shakes its own node (a child of the camera rig) around its resting position.
 class CameraShake : public engine::Component {
 public:
-    engine::Ref<engine::Transform> camTransform;
+    NodeRef camTransform;
     float shakeDuration = 0.0f;
     float shakeAmount = 0.0f;
     float maxShakeAmount = 0.7f;
@@ -39,9 +39,9 @@ public:
 
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<CameraShake> shake;
-    engine::Ref<engine::Transform> _trans;
-    engine::Ref<engine::Transform> playerP1;
-    engine::Ref<engine::Transform> npcP2;
+    NodeRef _trans;
+    NodeRef playerP1;
+    NodeRef npcP2;
     bool isInitDone = false;
     float minCamWidth = 180.0f;
     float minCamHeight = 0.0f;
@@ -53,6 +53,8 @@ public:
     bool mOnSkillCutscene = false;
     float cutsceneBgAlpha = 0.0f;  ///< CutsceneBG opacity
     engine::Ref<engine::GameObject> CutsceneFX;
+    /// The player's close-up setting (the game-data record's IsCutsceneOn, once it exists).
+    bool cutscenesOn = true;
 
     // Kept for tests and the later look.
     int shakeCount = 0;
@@ -64,10 +66,11 @@ public:
     void ShowP1();
     void ShowP2();
     void ResetShow();
-    void StartSkillCutscene(BaseCharacter* fighter);
+    /// `fighter` is the fighter component (a BaseCharacter).
+    void StartSkillCutscene(engine::Component* fighter);
     void EndSkillCutscene();
     /// Knock-out: time scale 0.1 at once, back to 1 over 0.5 s after 1 s of real time.
-    void StartDeadFX(BaseCharacter* fighter);
+    void StartDeadFX(engine::Component* fighter);
     void ShakeNormalWithFlash();
     void ShakeShort();
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 #include "engine/pool/IPoolable.h"
 
 namespace kestrix {
@@ -25,8 +26,8 @@ public:
 /// Follows a node's rotation and another node's position, once it has targets.
 class RotateFollow : public engine::Component {
 public:
-    engine::Ref<engine::Transform> mTarget;
-    engine::Ref<engine::Transform> mPosTarget;
+    NodeRef mTarget;
+    NodeRef mPosTarget;
     void SetTarget(engine::Transform* target, engine::Transform* posTarget);
     void LateUpdate() override;
 };
@@ -37,6 +38,13 @@ public:
     engine::Vector3 angle{0, 0, 0};
     void Start() override;
     void Update() override;
+};
+
+/// The look an effect instance is asked for (tint, mirror); the drawing reads it later.
+class EffectLook : public engine::Component {
+public:
+    engine::Color color{1, 1, 1, 1};
+    bool flipX = false;
 };
 
 /// Registers the plain effect templates of content/Effects (those whose `component`

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Records.h"
 
@@ -65,9 +66,9 @@ public:
     FighterEffectItem blockFxPrefab;
     FighterEffectItem UltraFXPrefab;
 
-    engine::Ref<engine::Transform> _trans;        ///< the fighter's first child (the body)
-    engine::Ref<engine::Transform> _spriteTrans;  ///< "SPRITE" under _trans
-    engine::Ref<engine::Transform> _tmpTrans;     ///< "SpamEffPoint" under _trans
+    NodeRef _trans;        ///< the fighter's first child (the body)
+    NodeRef _spriteTrans;  ///< "SPRITE" under _trans
+    NodeRef _tmpTrans;     ///< "SpamEffPoint" under _trans
     engine::Ref<AudioHandle> audioHandle;
     engine::SpawnPool* effectPool = nullptr;
     std::vector<engine::Ref<engine::GameObject>> objectSpawn;  ///< auras now shown

@@ -1,0 +1,142 @@
+#include "modes/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Services.h"
+#include "data/ConfigDataManager.h"
+#include "modes/TowerManager.h"
+#include "save/DataManager.h"
+
+namespace kestrix {
+
+void GameManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+
+void GameManager::RandomMap() {
+    const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
+    int count = maps != nullptr ? static_cast<int>(maps->records.size()) : 0;
+    map = engine::Services::Random().Range(0, count);
+}
+
+std::vector<int32_t> GameManager::GetUnlockedFighter() const {
+    std::vector<int32_t> out;
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    if (fighters == nullptr) return out;
+    DataManager* data = DataManager::I();
+    for (size_t i = 0; i < fighters->records.size(); ++i) {
+        if (data->IsUnlockCharacter(fighters->records[i].name)) out.push_back(static_cast<int32_t>(i));
+    }
+    return out;
+}
+
+void GameManager::RandomNewEnemy() {
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    std::vector<int32_t> candidates;
+    if (fighters != nullptr) {
+        for (size_t i = 0; i < fighters->records.size(); ++i) {
+            auto id = static_cast<int32_t>(i);
+            if (fighters->records[i].price_type == CurrencyType::COMMING_SOON || id == player) continue;
+            if (std::find(arcadeLastEnemy.begin(), arcadeLastEnemy.end(), id) != arcadeLastEnemy.end()) continue;
+            candidates.push_back(id);
+        }
+    }
+    if (candidates.empty()) {
+        // Only a broken roster gets here; keep the current opponent rather than read past the list.
+        engine::Log::Error("GameManager: no opponent left to choose");
+    } else {
+        int n = engine::Services::Random().Range(0, static_cast<int>(candidates.size()));
+        n = std::clamp(n, 0, static_cast<int>(candidates.size()) - 1);
+        npc = candidates[static_cast<size_t>(n)];
+    }
+    RandomEnemyAI();
+}
+
+void GameManager::RandomEnemyAI() {
+    const ConfigAI* ai = ConfigDataManager::configAI();
+    if (ai == nullptr) return;
+    auto profiles = ai->GetAiLevel(static_cast<int>(gameDifficult));
+    if (profiles.empty()) {
+        engine::Log::Error("GameManager: no AI profile for difficulty %d", static_cast<int>(gameDifficult));
+        return;
+    }
+    int n = engine::Services::Random().Range(0, static_cast<int>(profiles.size()));
+    enemyAILv = profiles[static_cast<size_t>(n)].id;
+}
+
+void GameManager::PrepareTowerEnemy() {
+    TowerManager* tower = TowerManager::I();
+    npc = tower->GetEnemyIndex();
+    GameDifficult saved = gameDifficult;
+    gameDifficult = tower->GetCurrentDifficult(tower->CurrentStage());
+    RandomEnemyAI();
+    gameDifficult = saved;
+}
+
+void GameManager::NextEnemy() {
+    arcadeLastEnemy.push_back(npc);
+    RandomNewEnemy();
+    RandomMap();
+    defaultMenu = "PrepareFightMenu";
+}
+
+void GameManager::NextTowerEnemy() { npc = TowerManager::I()->GetEnemyIndex(); }
+
+bool GameManager::CheckEndSurvivalMode() const { return arcadeLastEnemy.size() == 4; }
+
+int GameManager::GetZenieReward() const {
+    const ConfigGameMode* modes = ConfigDataManager::configGameMode();
+    const ConfigGameModeRecord* record = modes != nullptr ? modes->GetRecord(GetModeID(gameDifficult, gameMode)) : nullptr;
+    if (record == nullptr) {
+        engine::Log::Error("GameManager: no game-mode record %d", GetModeID(gameDifficult, gameMode));
+        return 0;
+    }
+    int r = record->reward;
+    if (gameMode != GameMode::SURVIVAL) return r;
+    int c = static_cast<int>(arcadeLastEnemy.size());
+    if (c == 0) return 0;
+    if (c == 1) return r / 2;
+    if (c == 2) return 2 * r;
+    return r * (2 * c - 2);
+}
+
+void GameManager::ResetNewMatch() {
+    currentHP = 0;
+    arcadeLastEnemy.clear();
+    RandomNewEnemy();
+    RandomMap();
+    defaultMenu = "PrepareFightMenu";
+}
+
+void GameManager::ResetVernusMatch() {
+    currentHP = 0;
+    arcadeLastEnemy.clear();
+    defaultMenu = "PrepareFightMenu";
+}
+
+void GameManager::ClearToMenu() {
+    currentHP = 0;
+    totalBonus = 0;
+    arcadeLastEnemy.clear();
+    defaultMenu = "SelectModeMenu";
+}
+
+void GameManager::ClearToTowerMenu() {
+    currentHP = 0;
+    totalBonus = 0;
+    arcadeLastEnemy.clear();
+    defaultMenu = "TowerModeMainMenu";
+}
+
+void GameManager::ClearToMainMenu() {
+    currentHP = 0;
+    totalBonus = 0;
+    arcadeLastEnemy.clear();
+    defaultMenu = "MainMenu";
+}
+
+void GameManager::ClearToTournament() {
+    currentHP = 0;
+    defaultMenu = "TournamentMainMenu";
+}
+
+}  // namespace kestrix
