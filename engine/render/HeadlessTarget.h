@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -9,20 +10,32 @@ struct SDL_Surface;
 
 namespace kestrix::engine {
 
-/// Off-screen drawing with SDL's software renderer into a surface: no
-/// window and no video driver needed (works with SDL_VIDEODRIVER=dummy).
-/// Output is identical across runs, so screenshots and tests use it.
+/// What draws an off-screen target.
+enum class HeadlessBackend : uint8_t {
+    /// Our SoftwareRasterizer (the default): exact fill rule, all filters, several threads.
+    Rasterizer,
+    /// SDL's software renderer into a surface, kept to compare pictures against.
+    SdlSoftware,
+};
+
+/// Off-screen drawing into memory: no window and no video driver needed
+/// (works with SDL_VIDEODRIVER=dummy). Output is identical across runs and
+/// thread counts, so screenshots and tests use it.
 ///
 ///   auto target = HeadlessTarget::Create();
 ///   target->BeginFrame();  ... draw (RenderSystem::RenderTo) ...
 ///   target->SavePNG("shot.png");
 class HeadlessTarget : public RenderTarget {
 public:
-    /// nullptr with a log line when SDL cannot make the surface or renderer.
-    [[nodiscard]] static std::unique_ptr<HeadlessTarget> Create(int width = kCanvasWidth, int height = kCanvasHeight);
+    /// nullptr with a log line when the buffer, surface or renderer cannot be made.
+    [[nodiscard]] static std::unique_ptr<HeadlessTarget> Create(int width = kCanvasWidth, int height = kCanvasHeight,
+                                                                HeadlessBackend backend = HeadlessBackend::Rasterizer);
     ~HeadlessTarget() override;
 
+    /// The whole output, bars included (RGBA32). With the rasteriser it shows
+    /// its buffer, complete once drawing is flushed (RenderTo and ReadPixels do that).
     [[nodiscard]] SDL_Surface* surface() const { return surface_; }
+    [[nodiscard]] HeadlessBackend backend() const { return backend_; }
 
 private:
     struct Token {};
@@ -33,6 +46,7 @@ public:
 
 private:
     SDL_Surface* surface_ = nullptr;
+    HeadlessBackend backend_ = HeadlessBackend::Rasterizer;
 };
 
 }  // namespace kestrix::engine

@@ -10,6 +10,7 @@
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/Texture.h"
 
 namespace kestrix::engine {
@@ -59,6 +60,7 @@ RenderSystem::RenderSystem() {
     screen_.Reserve(512, 8192, 16384);
     scratchVertices_.reserve(8192);
     scratchIndices_.reserve(16384);
+    rasterVertices_.reserve(8192);
 }
 
 RenderSystem::~RenderSystem() {
@@ -170,6 +172,7 @@ void RenderSystem::RenderTo(RenderTarget& target) {
     target.BeginFrame(camera != nullptr ? camera->backgroundColor() : Color::Black());
     if (camera != nullptr) Draw(target, store, world_, camera->WorldToCanvasMatrix());
     Draw(target, store, screen_, Matrix2D{});
+    target.Flush();  // the clear, when nothing else was drawn
     stats_.worldItems = static_cast<uint32_t>(world_.items().size());
     stats_.screenItems = static_cast<uint32_t>(screen_.items().size());
     if (!screenshotPath_.empty()) {
@@ -274,13 +277,52 @@ bool RenderSystem::DrawAsCopy(SDL_Renderer* r, TextureStore& store, RenderTarget
     return true;
 }
 
+void RenderSystem::DrawRaster(SoftwareRasterizer& raster, TextureStore& store, const DrawList& list,
+                              const Matrix2D& m, const Matrix2D& canvasToOutput, const RectF& viewport) {
+    const auto& items = list.items();
+    const auto& vertices = list.vertices();
+    const auto& indices = list.indices();
+    const auto& clips = list.clips();
+    const DrawItem* previous = nullptr;
+    for (const DrawItem& item : items) {
+        if (previous == nullptr || !(item.texture == previous->texture) || item.blend != previous->blend ||
+            item.clip != previous->clip) {
+            ++stats_.batches;
+        }
+        previous = &item;
+        RasterTexture texture;
+        if (!raster.View(store, item.texture, texture)) continue;  // missing texture: nothing, as SDL draws
+        RectF clip = viewport;
+        if (item.clip != 0 && item.clip < clips.size()) {
+            RectF c = clips[item.clip];
+            clip = Intersect(viewport, list.space() == DrawSpace::World ? MapRect(m, c) : MapRect(canvasToOutput, c));
+        }
+        if (clip.w <= 0.0f || clip.h <= 0.0f) continue;
+        const SDL_Rect r = ToSdlRect(clip);
+        rasterVertices_.resize(item.vertexCount);
+        for (uint32_t v = 0; v < item.vertexCount; ++v) {
+            const Vertex& src = vertices[item.firstVertex + v];
+            rasterVertices_[v] = {m.TransformPoint(src.position), src.color, src.uv};
+        }
+        raster.DrawMesh(texture, item.blend, {r.x, r.y, r.x + r.w, r.y + r.h}, rasterVertices_,
+                        std::span<const uint16_t>(indices.data() + item.firstIndex, item.indexCount));
+        stats_.vertices += item.vertexCount;
+    }
+    raster.Flush();
+}
+
 void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list, const Matrix2D& worldToCanvas) {
-    SDL_Renderer* r = target.renderer();
-    if (r == nullptr || list.empty()) return;
+    if (list.empty()) return;
     const Letterbox& box = target.letterbox();
     const Matrix2D canvasToOutput = box.CanvasToOutputMatrix();
     const Matrix2D m = list.space() == DrawSpace::World ? canvasToOutput * worldToCanvas : canvasToOutput;
     const RectF viewport = box.Viewport();
+    if (SoftwareRasterizer* raster = target.rasterizer()) {
+        DrawRaster(*raster, store, list, m, canvasToOutput, viewport);
+        return;
+    }
+    SDL_Renderer* r = target.renderer();
+    if (r == nullptr) return;
     const auto& items = list.items();
     const auto& vertices = list.vertices();
     const auto& indices = list.indices();

@@ -17,6 +17,7 @@ namespace kestrix::engine {
 class Camera;
 class Renderer;
 class RenderTarget;
+class SoftwareRasterizer;
 class TextureStore;
 
 /// Something that draws on the screen-space (canvas) list each frame: the
@@ -30,7 +31,7 @@ public:
 struct RenderStats {
     uint32_t worldItems = 0;
     uint32_t screenItems = 0;
-    uint32_t batches = 0;  // SDL_RenderGeometry calls
+    uint32_t batches = 0;  // runs of one texture, blend and clip (SDL_RenderGeometry calls)
     uint32_t vertices = 0;
 };
 
@@ -97,6 +98,8 @@ private:
                     const RectF& viewport, const std::vector<RectF>& clips, DrawSpace space,
                     const Matrix2D& canvasToOutput);
     void Compact();
+    void DrawRaster(SoftwareRasterizer& raster, TextureStore& store, const DrawList& list, const Matrix2D& m,
+                    const Matrix2D& canvasToOutput, const RectF& viewport);
 
     struct Drawer {
         ScreenDrawer* drawer;
@@ -113,6 +116,7 @@ private:
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
     std::vector<int> scratchFanIndices_;
+    std::vector<Vertex> rasterVertices_;
     uint32_t drawerSequence_ = 0;
     bool needsCompact_ = false;
     std::filesystem::path screenshotPath_;

@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 namespace kestrix::engine {
 
+RenderTarget::RenderTarget() = default;
 RenderTarget::~RenderTarget() { DestroyRenderer(); }
 
 void RenderTarget::SetRenderer(SDL_Renderer* renderer) {
@@ -29,6 +33,19 @@ void RenderTarget::DestroyRenderer() {
     if (r != nullptr) SDL_DestroyRenderer(r);
 }
 
+void RenderTarget::UseRasterizer(int width, int height) {
+    if (raster_) {
+        raster_->Resize(width, height);
+    } else {
+        raster_ = std::make_unique<SoftwareRasterizer>(width, height);
+    }
+    letterbox_ = Letterbox::Fit(raster_->width(), raster_->height());
+}
+
+void RenderTarget::Flush() {
+    if (raster_) raster_->Flush();
+}
+
 void RenderTarget::RefreshOutputSize() {
     int w = kCanvasWidth, h = kCanvasHeight;
     if (renderer() != nullptr && SDL_GetRendererOutputSize(renderer(), &w, &h) != 0) {
@@ -40,6 +57,15 @@ void RenderTarget::RefreshOutputSize() {
 }
 
 void RenderTarget::BeginFrame(Color canvasColor) {
+    if (raster_) {
+        RectF v = letterbox_.Viewport();
+        Color32 c = ToColor32(canvasColor);
+        c.a = 255;
+        raster_->Fill({0, 0, raster_->width(), raster_->height()}, Color32{0, 0, 0, 255});
+        const int x0 = static_cast<int>(v.x), y0 = static_cast<int>(v.y);
+        raster_->Fill({x0, y0, x0 + static_cast<int>(v.w), y0 + static_cast<int>(v.h)}, c);
+        return;
+    }
     SDL_Renderer* r = renderer();
     if (r == nullptr) return;
     SDL_RenderSetViewport(r, nullptr);
@@ -55,6 +81,26 @@ void RenderTarget::BeginFrame(Color canvasColor) {
 }
 
 bool RenderTarget::ReadPixels(Image& out) const {
+    if (raster_) {
+        raster_->Flush();
+        RectF v = letterbox_.Viewport();
+        const int x0 = static_cast<int>(v.x), y0 = static_cast<int>(v.y);
+        const int w = std::min(static_cast<int>(v.w), raster_->width() - x0);
+        const int h = std::min(static_cast<int>(v.h), raster_->height() - y0);
+        if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0) {
+            Log::Error("read pixels: empty canvas area");
+            return false;
+        }
+        out = Image(w, h);
+        const uint8_t* src = raster_->pixels();
+        const size_t pitch = static_cast<size_t>(raster_->width()) * 4;
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(out.rgba.data() + static_cast<size_t>(y) * w * 4, src + (y0 + y) * pitch + x0 * 4,
+                        static_cast<size_t>(w) * 4);
+        }
+        for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+        return true;
+    }
     SDL_Renderer* r = renderer();
     if (r == nullptr) {
         Log::Error("read pixels: no renderer");

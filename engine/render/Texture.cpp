@@ -94,6 +94,7 @@ TextureHandle TextureStore::Create(Image image, std::string_view name) {
     s.image = std::move(image);
     s.name = std::string(name);
     s.alive = true;
+    s.version = nextVersion_++;
     return MakeHandle(index, generation);
 }
 
@@ -154,7 +155,7 @@ bool TextureStore::Update(TextureHandle texture, Image image) {
     if (s == nullptr || texture == kWhiteTexture) return false;
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
     s->image = std::move(image);
-    ++s->version;
+    s->version = nextVersion_++;
     s->uploadFailed = false;
     if (s->hasGreyscale) {
         // The cached grey copy follows its source.
@@ -258,6 +259,16 @@ void TextureStore::SetFilter(TextureHandle texture, TextureFilter filter) {
     if (s->gpu != nullptr && !s->gpuContext.expired()) {
         SDL_SetTextureScaleMode(s->gpu, filter == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
+}
+
+TextureFilter TextureStore::Filter(TextureHandle texture) const {
+    const Slot* s = Get(texture);
+    return s != nullptr ? s->filter : TextureFilter::Linear;
+}
+
+uint32_t TextureStore::Version(TextureHandle texture) const {
+    const Slot* s = Get(texture);
+    return s != nullptr ? s->version : 0;
 }
 
 TextureHandle TextureStore::Greyscale(TextureHandle texture) {

@@ -72,6 +72,9 @@ public:
     /// CPU pixels (nullptr for a missing handle).
     [[nodiscard]] const Image* Pixels(TextureHandle texture) const;
     void SetFilter(TextureHandle texture, TextureFilter filter);
+    [[nodiscard]] TextureFilter Filter(TextureHandle texture) const;
+    /// Changes whenever the pixels do (Update); 0 for a missing handle.
+    [[nodiscard]] uint32_t Version(TextureHandle texture) const;
 
     /// A greyscale copy (luma, same alpha), made once and cached; the look of
     /// disabled interface elements.
@@ -94,6 +97,7 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<uint32_t> freeIds_;
     std::unordered_map<std::string, TextureHandle> names_;
+    uint32_t nextVersion_ = 2;  // store-wide, so a reused slot never repeats a version
 };
 
 /// The current world's texture store, in short.

@@ -1,0 +1,686 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace kestrix::engine {
+
+namespace {
+// Positions snap to 1/256 px; edge functions are exact 64-bit integers.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = int64_t{1} << kSubBits;
+constexpr int64_t kHalf = kSub / 2;
+// Beyond this (px) the edge products could leave int64; nothing real is that far out.
+constexpr float kMaxCoord = 4.0e6f;
+
+enum Kind : uint8_t { kFill, kTriangles, kRectangles };
+enum class Sample : uint8_t { None, Nearest, Linear };
+
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// a * b / 255, rounded.
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+    uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline uint32_t Pack(Color32 c) {
+    return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
+           static_cast<uint32_t>(c.a) << 24;
+}
+
+// Packed lerp of all four channels by w/256.
+inline uint32_t Lerp4(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    return rb | (ga << 8);
+}
+
+struct SpanState {
+    float u = 0, v = 0, dudx = 0, dvdx = 0;  // texel units
+    float c[4] = {0, 0, 0, 0};                // 0..255
+    float dc[4] = {0, 0, 0, 0};
+    Color32 flat;
+};
+
+template <Sample S>
+inline uint32_t Fetch(const RasterTexture& t, float u, float v) {
+    const int w = t.width, h = t.height;
+    if constexpr (S == Sample::Nearest) {
+        int x = std::clamp(static_cast<int>(std::min(u, static_cast<float>(w))), 0, w - 1);
+        int y = std::clamp(static_cast<int>(std::min(v, static_cast<float>(h))), 0, h - 1);
+        return Load32(t.rgba + (static_cast<size_t>(y) * w + x) * 4);
+    } else {
+        // Texel centres at +0.5; edges clamp.
+        const int fx = static_cast<int>(std::clamp(u, 0.0f, static_cast<float>(w)) * 256.0f) - 128;
+        const int fy = static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(h)) * 256.0f) - 128;
+        const int xi = fx >> 8, yi = fy >> 8;
+        const uint32_t wx = static_cast<uint32_t>(fx & 255), wy = static_cast<uint32_t>(fy & 255);
+        const int x0 = std::clamp(xi, 0, w - 1), x1 = std::min(std::max(xi + 1, 0), w - 1);
+        const int y0 = std::clamp(yi, 0, h - 1), y1 = std::min(std::max(yi + 1, 0), h - 1);
+        const uint8_t* r0 = t.rgba + static_cast<size_t>(y0) * w * 4;
+        const uint8_t* r1 = t.rgba + static_cast<size_t>(y1) * w * 4;
+        uint32_t top = Lerp4(Load32(r0 + x0 * 4), Load32(r0 + x1 * 4), wx);
+        uint32_t bottom = Lerp4(Load32(r1 + x0 * 4), Load32(r1 + x1 * 4), wx);
+        return Lerp4(top, bottom, wy);
+    }
+}
+
+inline uint32_t ToByte(float v) {
+    int i = static_cast<int>(v + 0.5f);
+    return static_cast<uint32_t>(std::clamp(i, 0, 255));
+}
+
+template <BlendMode B>
+inline uint32_t BlendPixel(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+    const uint32_t dr = d & 255, dg = (d >> 8) & 255, db = (d >> 16) & 255, da = d >> 24;
+    uint32_t r, g, b, a;
+    if constexpr (B == BlendMode::Normal) {
+        const uint32_t ia = 255 - sa;
+        r = Mul255(sr, sa) + Mul255(dr, ia);
+        g = Mul255(sg, sa) + Mul255(dg, ia);
+        b = Mul255(sb, sa) + Mul255(db, ia);
+        a = sa + Mul255(da, ia);
+    } else if constexpr (B == BlendMode::Additive) {
+        r = std::min(255u, dr + Mul255(sr, sa));
+        g = std::min(255u, dg + Mul255(sg, sa));
+        b = std::min(255u, db + Mul255(sb, sa));
+        a = da;
+    } else {
+        r = Mul255(sr, dr);
+        g = Mul255(sg, dg);
+        b = Mul255(sb, db);
+        a = da;
+    }
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+template <BlendMode B, Sample S, bool Flat>
+void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& st) {
+    if constexpr (S == Sample::None && Flat) {
+        const Color32 c = st.flat;
+        if constexpr (B == BlendMode::Normal) {
+            if (c.a == 0) return;
+            if (c.a == 255) {
+                std::fill_n(dst, n, Pack(c));
+                return;
+            }
+        }
+        if constexpr (B == BlendMode::Additive) {
+            if (c.a == 0) return;
+        }
+        for (int i = 0; i < n; ++i) dst[i] = BlendPixel<B>(dst[i], c.r, c.g, c.b, c.a);
+        return;
+    } else {
+        float u = st.u, v = st.v;
+        float c0 = st.c[0], c1 = st.c[1], c2 = st.c[2], c3 = st.c[3];
+        for (int i = 0; i < n; ++i) {
+            uint32_t cr, cg, cb, ca;
+            if constexpr (Flat) {
+                cr = st.flat.r;
+                cg = st.flat.g;
+                cb = st.flat.b;
+                ca = st.flat.a;
+            } else {
+                cr = ToByte(c0);
+                cg = ToByte(c1);
+                cb = ToByte(c2);
+                ca = ToByte(c3);
+                c0 += st.dc[0];
+                c1 += st.dc[1];
+                c2 += st.dc[2];
+                c3 += st.dc[3];
+            }
+            uint32_t sr = cr, sg = cg, sb = cb, sa = ca;
+            if constexpr (S != Sample::None) {
+                const uint32_t t = Fetch<S>(tex, u, v);
+                u += st.dudx;
+                v += st.dvdx;
+                sa = Mul255(t >> 24, ca);
+                if constexpr (B != BlendMode::Multiply) {
+                    if (sa == 0) continue;
+                }
+                sr = Mul255(t & 255, cr);
+                sg = Mul255((t >> 8) & 255, cg);
+                sb = Mul255((t >> 16) & 255, cb);
+            }
+            if constexpr (B == BlendMode::Normal) {
+                if (sa == 255) {
+                    dst[i] = sr | sg << 8 | sb << 16 | 0xFF000000u;
+                    continue;
+                }
+                if (sa == 0) continue;
+            }
+            dst[i] = BlendPixel<B>(dst[i], sr, sg, sb, sa);
+        }
+    }
+}
+
+using SpanFn = void (*)(uint32_t*, int, const RasterTexture&, const SpanState&);
+
+template <BlendMode B>
+SpanFn PickFor(Sample s, bool flat) {
+    switch (s) {
+        case Sample::None: return flat ? &ShadeSpan<B, Sample::None, true> : &ShadeSpan<B, Sample::None, false>;
+        case Sample::Nearest:
+            return flat ? &ShadeSpan<B, Sample::Nearest, true> : &ShadeSpan<B, Sample::Nearest, false>;
+        case Sample::Linear: break;
+    }
+    return flat ? &ShadeSpan<B, Sample::Linear, true> : &ShadeSpan<B, Sample::Linear, false>;
+}
+
+SpanFn Pick(BlendMode b, Sample s, bool flat) {
+    switch (b) {
+        case BlendMode::Additive: return PickFor<BlendMode::Additive>(s, flat);
+        case BlendMode::Multiply: return PickFor<BlendMode::Multiply>(s, flat);
+        case BlendMode::Normal: break;
+    }
+    return PickFor<BlendMode::Normal>(s, flat);
+}
+
+Sample SampleOf(const RasterTexture& t) {
+    if (t.rgba == nullptr || t.width <= 0 || t.height <= 0) return Sample::None;
+    return t.filter == TextureFilter::Nearest ? Sample::Nearest : Sample::Linear;
+}
+
+bool Finite(const Vertex& v) {
+    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::fabs(v.position.x) < kMaxCoord &&
+           std::fabs(v.position.y) < kMaxCoord;
+}
+
+inline int64_t Snap(float v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * kSub)); }
+
+inline float SafeUv(float v) { return std::isfinite(v) ? v : 0.0f; }
+}  // namespace
+
+struct SoftwareRasterizer::Triangle {
+    int64_t a[3], c[3], d[3];  // edge i: a*Px + c*Py + d >= 0 inside (fill rule folded into d)
+    int y0, y1;                // rows [y0, y1), already clipped
+    float ox, oy;              // attribute origin
+    float u, dudx, dudy, v, dvdx, dvdy;
+    float col[4], dcdx[4], dcdy[4];
+    Color32 flat;
+    bool flatColor;
+};
+
+struct SoftwareRasterizer::Rectangle {
+    int x0, y0, x1, y1;  // already clipped
+    float uA, dudx, vA, dvdy;  // u at pixel centre px = uA + dudx * px
+    Color32 color;
+};
+
+struct SoftwareRasterizer::Command {
+    uint8_t kind = kFill;
+    BlendMode blend = BlendMode::Normal;
+    RectI clip;
+    Color32 color;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    int yMin = 0;
+    int yMax = 0;
+    uint32_t texture = 0;
+};
+
+// Worker threads for Flush: the caller takes part, so `threads` - 1 are started.
+struct SoftwareRasterizer::Pool {
+    explicit Pool(int threads) {
+        for (int i = 1; i < threads; ++i) workers.emplace_back([this] { Work(); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : workers) t.join();
+    }
+
+    void Run(int count, void (*fn)(void*, int), void* ctx) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobFn = fn;
+            jobCtx = ctx;
+            jobCount = count;
+            next.store(0, std::memory_order_relaxed);
+            busy = static_cast<int>(workers.size());
+            ++generation;
+        }
+        wake.notify_all();
+        Drain();
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return busy == 0; });
+    }
+
+private:
+    void Drain() {
+        for (;;) {
+            int job = next.fetch_add(1, std::memory_order_relaxed);
+            if (job >= jobCount) return;
+            jobFn(jobCtx, job);
+        }
+    }
+    void Work() {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stop || generation != seen; });
+                if (stop) return;
+                seen = generation;
+            }
+            Drain();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --busy;
+            }
+            done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    uint64_t generation = 0;
+    int busy = 0;
+    bool stop = false;
+    void (*jobFn)(void*, int) = nullptr;
+    void* jobCtx = nullptr;
+    int jobCount = 0;
+    std::atomic<int> next{0};
+};
+
+SoftwareRasterizer::SoftwareRasterizer(int width, int height) {
+    Resize(width, height);
+    SetThreadCount(0);
+    commands_.reserve(256);
+    triangles_.reserve(8192);
+    rectangles_.reserve(1024);
+    textures_.reserve(256);
+}
+
+SoftwareRasterizer::~SoftwareRasterizer() = default;
+
+void SoftwareRasterizer::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    buffer_.assign(static_cast<size_t>(width_) * height_, 0xFF000000u);
+    commands_.clear();
+    triangles_.clear();
+    rectangles_.clear();
+    textures_.clear();
+}
+
+int SoftwareRasterizer::DefaultThreadCount() {
+    if (const char* env = std::getenv("KESTRIX_RENDER_THREADS")) {
+        int n = std::atoi(env);
+        if (n >= 1) return std::min(n, 64);
+    }
+    unsigned hw = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(hw), 1, 8);
+}
+
+void SoftwareRasterizer::SetThreadCount(int threads) {
+    const int n = threads <= 0 ? DefaultThreadCount() : std::min(threads, 64);
+    if (n == threads_ && (n == 1 || pool_)) return;
+    threads_ = n;
+    pool_.reset();  // started again on the next Flush that needs it
+}
+
+void SoftwareRasterizer::Fill(RectI rect, Color32 color) {
+    rect.x0 = std::max(rect.x0, 0);
+    rect.y0 = std::max(rect.y0, 0);
+    rect.x1 = std::min(rect.x1, width_);
+    rect.y1 = std::min(rect.y1, height_);
+    if (rect.empty()) return;
+    Command& c = commands_.emplace_back();
+    c.kind = kFill;
+    c.clip = rect;
+    c.color = color;
+    c.yMin = rect.y0;
+    c.yMax = rect.y1;
+}
+
+SoftwareRasterizer::Command& SoftwareRasterizer::OpenCommand(int kind, const RasterTexture& texture, BlendMode blend,
+                                                             RectI clip) {
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        if (last.kind == kind && last.blend == blend && last.clip == clip) {
+            const RasterTexture& t = textures_[last.texture];
+            if (t.rgba == texture.rgba && t.width == texture.width && t.height == texture.height &&
+                t.filter == texture.filter && t.opaque == texture.opaque)
+                return last;
+        }
+    }
+    Command& c = commands_.emplace_back();
+    c.kind = static_cast<uint8_t>(kind);
+    c.blend = blend;
+    c.clip = clip;
+    c.first = static_cast<uint32_t>(kind == kTriangles ? triangles_.size() : rectangles_.size());
+    c.count = 0;
+    c.yMin = height_;
+    c.yMax = 0;
+    c.texture = static_cast<uint32_t>(textures_.size());
+    textures_.push_back(texture);
+    return c;
+}
+
+void SoftwareRasterizer::DrawMesh(const RasterTexture& texture, BlendMode blend, RectI clip,
+                                  std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    AddMesh(texture, blend, clip, vertices, indices);
+}
+
+void SoftwareRasterizer::DrawMesh(const RasterTexture& texture, BlendMode blend, RectI clip,
+                                  std::span<const Vertex> vertices, std::span<const int> indices) {
+    AddMesh(texture, blend, clip, vertices, indices);
+}
+
+template <class Index>
+void SoftwareRasterizer::AddMesh(const RasterTexture& texture, BlendMode blend, RectI clip,
+                                 std::span<const Vertex> vertices, std::span<const Index> indices) {
+    clip.x0 = std::max(clip.x0, 0);
+    clip.y0 = std::max(clip.y0, 0);
+    clip.x1 = std::min(clip.x1, width_);
+    clip.y1 = std::min(clip.y1, height_);
+    if (clip.empty()) return;
+    const bool textured = SampleOf(texture) != Sample::None;
+    const float tw = textured ? static_cast<float>(texture.width) : 0.0f;
+    const float th = textured ? static_cast<float>(texture.height) : 0.0f;
+    const size_t vertexCount = vertices.size();
+    const size_t triangleCount = indices.size() / 3;
+
+    auto valid = [&](size_t t) {
+        for (int k = 0; k < 3; ++k) {
+            const auto i = static_cast<size_t>(indices[t * 3 + k]);
+            if (i >= vertexCount || !Finite(vertices[i])) return false;
+        }
+        return true;
+    };
+
+    // Two triangles on the diagonal of an axis-aligned rectangle with one
+    // colour and uv following the axes: a rectangle fill, same coverage and uv.
+    auto asRectangle = [&](size_t t, Rectangle& out) {
+        const Vertex* v[6];
+        int64_t X[6], Y[6];
+        for (int k = 0; k < 6; ++k) {
+            v[k] = &vertices[static_cast<size_t>(indices[t * 3 + k])];
+            X[k] = Snap(v[k]->position.x);
+            Y[k] = Snap(v[k]->position.y);
+        }
+        const int64_t xl = std::min({X[0], X[1], X[2]}), xr = std::max({X[0], X[1], X[2]});
+        const int64_t yt = std::min({Y[0], Y[1], Y[2]}), yb = std::max({Y[0], Y[1], Y[2]});
+        if (xl == xr || yt == yb) return false;
+        // Every corner on the rectangle's corners, and both triangles right-angled on it.
+        int corners[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (int k = 0; k < 6; ++k) {
+            const bool left = X[k] == xl, right = X[k] == xr, top = Y[k] == yt, bottom = Y[k] == yb;
+            if (!(left || right) || !(top || bottom)) return false;
+            ++corners[k / 3][(right ? 1 : 0) + (bottom ? 2 : 0)];
+        }
+        // Each triangle misses exactly one corner, and they miss opposite ones
+        // (then they share the diagonal and do not overlap).
+        int missing[2] = {-1, -1};
+        for (int tri = 0; tri < 2; ++tri) {
+            for (int q = 0; q < 4; ++q) {
+                if (corners[tri][q] > 1) return false;
+                if (corners[tri][q] == 0) missing[tri] = q;
+            }
+        }
+        if (missing[0] < 0 || missing[1] < 0 || (missing[0] ^ missing[1]) != 3) return false;
+        const Color32 color = v[0]->color;
+        float u[2] = {0, 0}, vv[2] = {0, 0};
+        bool seenU[2] = {false, false}, seenV[2] = {false, false};
+        for (int k = 0; k < 6; ++k) {
+            if (!(v[k]->color == color)) return false;
+            const int ix = X[k] == xr ? 1 : 0, iy = Y[k] == yb ? 1 : 0;
+            const float uk = SafeUv(v[k]->uv.x), vk = SafeUv(v[k]->uv.y);
+            if (seenU[ix] && u[ix] != uk) return false;
+            if (seenV[iy] && vv[iy] != vk) return false;
+            u[ix] = uk;
+            vv[iy] = vk;
+            seenU[ix] = seenV[iy] = true;
+        }
+        out.x0 = static_cast<int>(std::max<int64_t>(CeilDiv(xl - kHalf, kSub), clip.x0));
+        out.x1 = static_cast<int>(std::min<int64_t>(CeilDiv(xr - kHalf, kSub), clip.x1));
+        out.y0 = static_cast<int>(std::max<int64_t>(CeilDiv(yt - kHalf, kSub), clip.y0));
+        out.y1 = static_cast<int>(std::min<int64_t>(CeilDiv(yb - kHalf, kSub), clip.y1));
+        const double fxl = static_cast<double>(xl) / kSub, fxr = static_cast<double>(xr) / kSub;
+        const double fyt = static_cast<double>(yt) / kSub, fyb = static_cast<double>(yb) / kSub;
+        const double dudx = (static_cast<double>(u[1]) - u[0]) * tw / (fxr - fxl);
+        const double dvdy = (static_cast<double>(vv[1]) - vv[0]) * th / (fyb - fyt);
+        out.dudx = static_cast<float>(dudx);
+        out.uA = static_cast<float>(u[0] * tw - dudx * fxl);
+        out.dvdy = static_cast<float>(dvdy);
+        out.vA = static_cast<float>(vv[0] * th - dvdy * fyt);
+        out.color = color;
+        return true;
+    };
+
+    size_t t = 0;
+    while (t < triangleCount) {
+        if (!valid(t)) {
+            ++t;
+            continue;
+        }
+        Rectangle rect;
+        if (t + 1 < triangleCount && valid(t + 1) && asRectangle(t, rect)) {
+            t += 2;
+            if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1) continue;
+            Command& c = OpenCommand(kRectangles, texture, blend, clip);
+            rectangles_.push_back(rect);
+            ++c.count;
+            c.yMin = std::min(c.yMin, rect.y0);
+            c.yMax = std::max(c.yMax, rect.y1);
+            continue;
+        }
+        const Vertex* v[3];
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = &vertices[static_cast<size_t>(indices[t * 3 + k])];
+            X[k] = Snap(v[k]->position.x);
+            Y[k] = Snap(v[k]->position.y);
+        }
+        ++t;
+        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(v[1], v[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+        }
+        const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+        const int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(minY - kHalf, kSub), clip.y0));
+        const int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(maxY - kHalf, kSub), clip.y1));
+        if (y0 >= y1) continue;
+        const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+        if (CeilDiv(maxX - kHalf, kSub) <= clip.x0 || CeilDiv(minX - kHalf, kSub) >= clip.x1) continue;
+
+        Command& c = OpenCommand(kTriangles, texture, blend, clip);
+        Triangle& tri = triangles_.emplace_back();
+        ++c.count;
+        c.yMin = std::min(c.yMin, y0);
+        c.yMax = std::max(c.yMax, y1);
+        tri.y0 = y0;
+        tri.y1 = y1;
+        for (int e = 0; e < 3; ++e) {
+            const int a = e, b = (e + 1) % 3;
+            tri.a[e] = Y[a] - Y[b];
+            tri.c[e] = X[b] - X[a];
+            tri.d[e] = (Y[b] - Y[a]) * X[a] - (X[b] - X[a]) * Y[a];
+            // Top-left rule: left edges and flat top edges own their pixels.
+            const bool topLeft = tri.a[e] > 0 || (tri.a[e] == 0 && tri.c[e] > 0);
+            if (!topLeft) tri.d[e] -= 1;
+        }
+        // Attribute planes over the snapped corners.
+        const double x0 = static_cast<double>(X[0]) / kSub, yy0 = static_cast<double>(Y[0]) / kSub;
+        const double x1 = static_cast<double>(X[1]) / kSub - x0, yy1 = static_cast<double>(Y[1]) / kSub - yy0;
+        const double x2 = static_cast<double>(X[2]) / kSub - x0, yy2 = static_cast<double>(Y[2]) / kSub - yy0;
+        const double inv = 1.0 / (x1 * yy2 - x2 * yy1);
+        auto plane = [&](double f0, double f1, double f2, float& base, float& ddx, float& ddy) {
+            const double d1 = f1 - f0, d2 = f2 - f0;
+            base = static_cast<float>(f0);
+            ddx = static_cast<float>((d1 * yy2 - d2 * yy1) * inv);
+            ddy = static_cast<float>((d2 * x1 - d1 * x2) * inv);
+        };
+        tri.ox = static_cast<float>(x0);
+        tri.oy = static_cast<float>(yy0);
+        if (textured) {
+            plane(SafeUv(v[0]->uv.x) * tw, SafeUv(v[1]->uv.x) * tw, SafeUv(v[2]->uv.x) * tw, tri.u, tri.dudx, tri.dudy);
+            plane(SafeUv(v[0]->uv.y) * th, SafeUv(v[1]->uv.y) * th, SafeUv(v[2]->uv.y) * th, tri.v, tri.dvdx, tri.dvdy);
+        } else {
+            tri.u = tri.dudx = tri.dudy = tri.v = tri.dvdx = tri.dvdy = 0.0f;
+        }
+        tri.flat = v[0]->color;
+        tri.flatColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
+        if (!tri.flatColor) {
+            const uint8_t* c0 = &v[0]->color.r;
+            const uint8_t* c1 = &v[1]->color.r;
+            const uint8_t* c2 = &v[2]->color.r;
+            for (int k = 0; k < 4; ++k) plane(c0[k], c1[k], c2[k], tri.col[k], tri.dcdx[k], tri.dcdy[k]);
+        } else {
+            for (int k = 0; k < 4; ++k) tri.col[k] = tri.dcdx[k] = tri.dcdy[k] = 0.0f;
+        }
+    }
+}
+
+void SoftwareRasterizer::RunBand(int by0, int by1) {
+    for (const Command& cmd : commands_) {
+        if (cmd.yMax <= by0 || cmd.yMin >= by1 || (cmd.count == 0 && cmd.kind != kFill)) continue;
+        if (cmd.kind == kFill) {
+            const uint32_t px = Pack(cmd.color);
+            const int x0 = cmd.clip.x0, n = cmd.clip.x1 - cmd.clip.x0;
+            for (int y = std::max(by0, cmd.clip.y0); y < std::min(by1, cmd.clip.y1); ++y)
+                std::fill_n(buffer_.data() + static_cast<size_t>(y) * width_ + x0, n, px);
+            continue;
+        }
+        const RasterTexture& tex = textures_[cmd.texture];
+        const Sample sample = SampleOf(tex);
+        const SpanFn flatFn = Pick(cmd.blend, sample, true);
+        if (cmd.kind == kRectangles) {
+            for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+                const Rectangle& r = rectangles_[i];
+                const int ry0 = std::max(r.y0, by0), ry1 = std::min(r.y1, by1);
+                if (ry0 >= ry1) continue;
+                SpanState st;
+                st.flat = r.color;
+                st.dudx = r.dudx;
+                st.dvdx = 0.0f;
+                const float u0 = r.uA + r.dudx * (static_cast<float>(r.x0) + 0.5f);
+                for (int y = ry0; y < ry1; ++y) {
+                    st.u = u0;
+                    st.v = r.vA + r.dvdy * (static_cast<float>(y) + 0.5f);
+                    flatFn(buffer_.data() + static_cast<size_t>(y) * width_ + r.x0, r.x1 - r.x0, tex, st);
+                }
+            }
+            continue;
+        }
+        const SpanFn smoothFn = Pick(cmd.blend, sample, false);
+        const int cx0 = cmd.clip.x0, cx1 = cmd.clip.x1 - 1;
+        for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+            const Triangle& t = triangles_[i];
+            const int ty0 = std::max(t.y0, by0), ty1 = std::min(t.y1, by1);
+            if (ty0 >= ty1) continue;
+            const SpanFn fn = t.flatColor ? flatFn : smoothFn;
+            SpanState st;
+            st.flat = t.flat;
+            st.dudx = t.dudx;
+            st.dvdx = t.dvdx;
+            for (int k = 0; k < 4; ++k) st.dc[k] = t.dcdx[k];
+            for (int y = ty0; y < ty1; ++y) {
+                const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
+                int64_t xl = cx0, xr = cx1;
+                bool empty = false;
+                for (int e = 0; e < 3; ++e) {
+                    const int64_t a = t.a[e];
+                    const int64_t b = t.c[e] * py + t.d[e];
+                    if (a > 0) {
+                        // a * (256x + 128) + b >= 0
+                        xl = std::max(xl, CeilDiv(-b - kHalf * a, kSub * a));
+                    } else if (a < 0) {
+                        xr = std::min(xr, FloorDiv(b + kHalf * a, -kSub * a));
+                    } else if (b < 0) {
+                        empty = true;
+                    }
+                }
+                if (empty || xl > xr) continue;
+                const float px = static_cast<float>(xl) + 0.5f - t.ox;
+                const float pyf = static_cast<float>(y) + 0.5f - t.oy;
+                st.u = t.u + t.dudx * px + t.dudy * pyf;
+                st.v = t.v + t.dvdx * px + t.dvdy * pyf;
+                if (!t.flatColor) {
+                    for (int k = 0; k < 4; ++k) st.c[k] = t.col[k] + t.dcdx[k] * px + t.dcdy[k] * pyf;
+                }
+                fn(buffer_.data() + static_cast<size_t>(y) * width_ + xl, static_cast<int>(xr - xl + 1), tex, st);
+            }
+        }
+    }
+}
+
+void SoftwareRasterizer::RunBandJob(void* self, int band) {
+    auto* r = static_cast<SoftwareRasterizer*>(self);
+    const int y0 = band * r->bandHeight_;
+    r->RunBand(y0, std::min(r->height_, y0 + r->bandHeight_));
+}
+
+void SoftwareRasterizer::Flush() {
+    if (commands_.empty()) return;
+    // Several bands per thread even out busy and empty parts of the picture.
+    const int bands = threads_ <= 1 ? 1 : std::clamp(height_ / 8, 1, threads_ * 4);
+    if (bands <= 1) {
+        RunBand(0, height_);
+    } else {
+        if (!pool_) pool_ = std::make_unique<Pool>(threads_);
+        bandHeight_ = (height_ + bands - 1) / bands;
+        bands_ = (height_ + bandHeight_ - 1) / bandHeight_;
+        pool_->Run(bands_, &RunBandJob, this);
+    }
+    commands_.clear();
+    triangles_.clear();
+    rectangles_.clear();
+    textures_.clear();
+}
+
+bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, RasterTexture& out) {
+    const Image* image = store.Pixels(texture);
+    if (image == nullptr || image->empty()) return false;
+    out = {};
+    if (texture.IsWhite()) return true;  // vertex colours alone
+    if (textureCache_.size() > 4096) textureCache_.clear();  // forget long-gone textures now and then
+    CachedTexture& cached = textureCache_[texture.id];
+    const uint32_t version = store.Version(texture);
+    if (cached.version != version) {
+        cached.version = version;
+        cached.opaque = true;
+        for (size_t i = 3; i < image->rgba.size(); i += 4) {
+            if (image->rgba[i] != 255) {
+                cached.opaque = false;
+                break;
+            }
+        }
+    }
+    out.rgba = image->rgba.data();
+    out.width = image->width;
+    out.height = image->height;
+    out.filter = store.Filter(texture);
+    out.opaque = cached.opaque;
+    return true;
+}
+
+}  // namespace kestrix::engine
