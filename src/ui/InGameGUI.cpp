@@ -1,0 +1,205 @@
+#include "ui/InGameGUI.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "battle/InGameManager.h"
+#include "effects/CameraFxHandle.h"
+#include "modes/GameManager.h"
+#include "modes/TowerManager.h"
+#include "ui/Hub.h"
+
+namespace kestrix {
+
+namespace {
+engine::GameObject* Child(engine::GameObject* parent, const char* name, bool active) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    go->SetActive(active);
+    return go;
+}
+}  // namespace
+
+void InGameGUI::Awake() {
+    engine::GameObject* root = gameObject();
+    p1Hub = Child(root, "P1Hub", true)->AddComponent<Hub>();
+    p2Hub = Child(root, "P2Hub", true)->AddComponent<Hub>();
+    readyImg = Child(root, "Ready", false);
+    fightImg = Child(root, "Fight", false);
+    koImg = Child(root, "KO", false);
+    winImg = Child(root, "YouWin", false);
+    loseImg = Child(root, "YouLose", false);
+    menuBtn = Child(root, "MenuButton", false);
+    pushBtn = Child(root, "PushButton", false);
+}
+
+void InGameGUI::Update() {
+    float now = engine::Time::time();
+    for (ComboCounter* c : {&p1Combo_, &p2Combo_}) {
+        if (*c->shown && c->hideAt >= 0.0f && now >= c->hideAt) {
+            *c->shown = false;
+            *c->count = 0;
+            c->hideAt = -1.0f;
+        }
+    }
+}
+
+void InGameGUI::Advance(ComboCounter& c) {
+    float scale = 1.0f;
+    if (*c.shown) {
+        *c.count += 1;
+        int n = *c.count;
+        if (n > 10) {
+            scale = 1.8f;
+        } else if (n > 6) {
+            scale = 1.6f;
+        } else if (n >= 5) {
+            scale = 1.5f;
+        } else {
+            scale = 1.0f + static_cast<float>(n - 1) / 3.0f * 0.5f;
+        }
+    } else {
+        *c.shown = true;
+        *c.count = 1;
+    }
+    *c.scale = scale;
+    // Fade in 0.1 s, hold sHitComboTime, fade out 0.1 s, then the panel hides.
+    c.hideAt = engine::Time::time() + 0.1f + sHitComboTime + 0.1f;
+}
+
+void InGameGUI::OnP1GetHit() { Advance(p2Combo_); }
+void InGameGUI::OnP2GetHit() { Advance(p1Combo_); }
+
+void InGameGUI::ReadyFX() {
+    ++readyCount;
+    StartCoroutine(BannerRoutine(true));
+}
+
+void InGameGUI::FightFX() {
+    ++fightCount;
+    StartCoroutine(BannerRoutine(false));
+}
+
+engine::Routine InGameGUI::BannerRoutine(bool ready) {
+    engine::Ref<engine::GameObject> banner = ready ? readyImg : fightImg;
+    if (banner) banner->SetActive(true);
+    co_await engine::WaitForSeconds{0.2f};
+    co_await engine::WaitForSeconds{1.0f};
+    if (ready) {
+        co_await engine::WaitForSeconds{0.2f};
+        co_await engine::WaitForSeconds{0.5f};
+    }
+    if (banner) banner->SetActive(false);
+}
+
+void InGameGUI::WinFX() {
+    ++winFxCount;
+    StartCoroutine(EndBannerRoutine(true));
+}
+
+void InGameGUI::LoseFX() {
+    ++loseFxCount;
+    StartCoroutine(EndBannerRoutine(false));
+}
+
+engine::Routine InGameGUI::EndBannerRoutine(bool win) {
+    co_await engine::WaitForSeconds{1.0f};
+    if (koImg) koImg->SetActive(true);
+    co_await engine::WaitForSeconds{1.0f};
+    co_await engine::WaitForSeconds{2.0f};
+    if (koImg) koImg->SetActive(false);
+    engine::Ref<engine::GameObject> banner = win ? winImg : loseImg;
+    if (banner) banner->SetActive(true);
+}
+
+void InGameGUI::HideAll() {
+    for (auto* banner : {&koImg, &winImg, &loseImg}) {
+        if (*banner) (*banner)->SetActive(false);
+    }
+}
+
+void InGameGUI::ActEndFight(bool isPlayerWin) {
+    startShowDeadOne = false;
+    if (menuBtn) menuBtn->SetActive(false);
+    StartCoroutine(EndFightRoutine(isPlayerWin));
+}
+
+engine::Routine InGameGUI::EndFightRoutine(bool isPlayerWin) {
+    CameraFxHandle* camera = CameraFxHandle::I();
+    GameManager* game = GameManager::I();
+    if (isPlayerWin) {
+        camera->ShowP2();
+        co_await engine::WaitForSeconds{3.0f};
+        camera->ShowP1();
+        co_await engine::WaitForSeconds{3.0f};
+        if (game->IsTutorialMatch) {
+            game->IsTutorialMatch = false;
+            game->ClearToMainMenu();
+            requestedSceneChange = true;
+            InGameManager::I()->ChangeScene();
+            co_return;
+        }
+        switch (game->gameMode) {
+            case GameMode::TOURNAMENT:
+                game->NeedShowRating = true;
+                game->ClearToTournament();
+                requestedSceneChange = true;
+                InGameManager::I()->ChangeScene();
+                co_return;
+            case GameMode::TOWER:
+                TowerManager::I()->DoneBattleEnemy(true);
+                openedMenu = "TowerRewardMenu";
+                openedMenuParamWin = true;
+                break;
+            default:
+                openedMenu = "RewardMenu";
+                break;
+        }
+    } else {
+        camera->ShowP1();
+        co_await engine::WaitForSeconds{3.0f};
+        camera->ShowP2();
+        co_await engine::WaitForSeconds{3.0f};
+        switch (game->gameMode) {
+            case GameMode::TOURNAMENT:
+                openedMenu = "TournamentRewardMenu";
+                break;
+            case GameMode::TOWER:
+                TowerManager::I()->DoneBattleEnemy(false);
+                openedMenu = "TowerRewardMenu";
+                openedMenuParamWin = false;
+                break;
+            default:
+                openedMenu = "RewardMenu";
+                break;
+        }
+    }
+    engine::Log::Info("InGameGUI: result menu %s", openedMenu.c_str());
+}
+
+void InGameGUI::ActShowNewEnemy() {
+    startShowDeadOne = false;
+    StartCoroutine(NewEnemyRoutine(false));
+}
+
+void InGameGUI::ActShowNewTowerEnemy() {
+    startShowDeadOne = false;
+    StartCoroutine(NewEnemyRoutine(true));
+}
+
+engine::Routine InGameGUI::NewEnemyRoutine(bool tower) {
+    CameraFxHandle::I()->ShowP2();
+    co_await engine::WaitUntil{[this] { return startShowDeadOne; }};
+    co_await engine::WaitForSeconds{1.0f};
+    if (tower) {
+        InGameManager::I()->CreateNewTowerEnemy();
+    } else {
+        InGameManager::I()->CreateNewNpcEnemy();
+    }
+}
+
+// The pause menu arrives with the menus; the battle's own pause hook is what it will call.
+void InGameGUI::OnPause() { InGameManager::I()->OnPause(); }
+
+}  // namespace kestrix
