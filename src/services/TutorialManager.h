@@ -12,6 +12,13 @@ public:
     /// True while the tutorial's guided part runs (false outside the tutorial).
     bool OnTutorial = false;
     bool ShowControlTutorial = false;
+    bool mBlockSuccess = false;
+    bool mIsCounterSuccess = false;
+
+    /// The player blocked a hit during the tutorial.
+    void SetBlockSuccess() { mBlockSuccess = true; }
+    /// A counter landed during the tutorial.
+    void SetCounterSuccess() { mIsCounterSuccess = true; }
 
     /// Hands both fighters to the tutorial; the guided part is not built yet, so it holds nothing.
     void SetupTutorial(BaseCharacter* player, BaseCharacter* npc);
