@@ -9,6 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrix::engine {
 
 namespace {
@@ -20,7 +24,7 @@ constexpr int64_t kHalf = kSub / 2;
 constexpr float kMaxCoord = 4.0e6f;
 
 enum Kind : uint8_t { kFill, kTriangles, kRectangles };
-enum class Sample : uint8_t { None, Nearest, Linear };
+enum class Sample : uint8_t { None, Nearest, Linear, AlphaNearest, AlphaLinear };
 
 inline int64_t FloorDiv(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -58,23 +62,34 @@ struct SpanState {
     float c[4] = {0, 0, 0, 0};                // 0..255
     float dc[4] = {0, 0, 0, 0};
     Color32 flat;
+    bool rowConstantV = false;  // v does not change along the span (rectangles)
 };
 
+#define KX_INLINE inline __attribute__((always_inline))
+
+// Texture coordinates step in 16.16 fixed point along a span; 64 bits so
+// stray uv far outside 0..1 cannot overflow.
+KX_INLINE int64_t ToFixed(float v) {
+    const float c = std::clamp(v, -65536.0f, 65536.0f * 256.0f);
+    return static_cast<int64_t>(static_cast<double>(c) * 65536.0);
+}
+
 template <Sample S>
-inline uint32_t Fetch(const RasterTexture& t, float u, float v) {
+KX_INLINE uint32_t Fetch(const RasterTexture& t, int64_t fu, int64_t fv) {
     const int w = t.width, h = t.height;
     if constexpr (S == Sample::Nearest) {
-        int x = std::clamp(static_cast<int>(std::min(u, static_cast<float>(w))), 0, w - 1);
-        int y = std::clamp(static_cast<int>(std::min(v, static_cast<float>(h))), 0, h - 1);
+        const int x = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, w - 1));
+        const int y = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, h - 1));
         return Load32(t.rgba + (static_cast<size_t>(y) * w + x) * 4);
     } else {
         // Texel centres at +0.5; edges clamp.
-        const int fx = static_cast<int>(std::clamp(u, 0.0f, static_cast<float>(w)) * 256.0f) - 128;
-        const int fy = static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(h)) * 256.0f) - 128;
-        const int xi = fx >> 8, yi = fy >> 8;
-        const uint32_t wx = static_cast<uint32_t>(fx & 255), wy = static_cast<uint32_t>(fy & 255);
-        const int x0 = std::clamp(xi, 0, w - 1), x1 = std::min(std::max(xi + 1, 0), w - 1);
-        const int y0 = std::clamp(yi, 0, h - 1), y1 = std::min(std::max(yi + 1, 0), h - 1);
+        const int64_t gu = fu - 32768, gv = fv - 32768;
+        const int64_t xi = gu >> 16, yi = gv >> 16;
+        const uint32_t wx = static_cast<uint32_t>((gu >> 8) & 255), wy = static_cast<uint32_t>((gv >> 8) & 255);
+        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+        const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
+        const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
         const uint8_t* r0 = t.rgba + static_cast<size_t>(y0) * w * 4;
         const uint8_t* r1 = t.rgba + static_cast<size_t>(y1) * w * 4;
         uint32_t top = Lerp4(Load32(r0 + x0 * 4), Load32(r0 + x1 * 4), wx);
@@ -83,33 +98,100 @@ inline uint32_t Fetch(const RasterTexture& t, float u, float v) {
     }
 }
 
-inline uint32_t ToByte(float v) {
+template <Sample S>
+KX_INLINE uint32_t FetchAlpha(const RasterTexture& t, int64_t fu, int64_t fv) {
+    const int w = t.width, h = t.height;
+    if constexpr (S == Sample::AlphaNearest) {
+        const int x = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, w - 1));
+        const int y = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, h - 1));
+        return t.alpha[static_cast<size_t>(y) * w + x];
+    } else {
+        const int64_t gu = fu - 32768, gv = fv - 32768;
+        const int64_t xi = gu >> 16, yi = gv >> 16;
+        const int wx = static_cast<int>((gu >> 8) & 255), wy = static_cast<int>((gv >> 8) & 255);
+        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+        const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
+        const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
+        const uint8_t* r0 = t.alpha + static_cast<size_t>(y0) * w;
+        const uint8_t* r1 = t.alpha + static_cast<size_t>(y1) * w;
+        const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * wx;
+        const int bottom = r1[x0] * 256 + (r1[x1] - r1[x0]) * wx;
+        return static_cast<uint32_t>((top * 256 + (bottom - top) * wy + 32768) >> 16);
+    }
+}
+
+KX_INLINE uint32_t ToByte(float v) {
     int i = static_cast<int>(v + 0.5f);
     return static_cast<uint32_t>(std::clamp(i, 0, 255));
 }
 
+// Per 16-bit lane of two packed channels: x / 255, rounded (x <= 255 * 255).
+KX_INLINE uint32_t Div255x2(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
 template <BlendMode B>
-inline uint32_t BlendPixel(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
-    const uint32_t dr = d & 255, dg = (d >> 8) & 255, db = (d >> 16) & 255, da = d >> 24;
-    uint32_t r, g, b, a;
+KX_INLINE uint32_t BlendPixel(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
     if constexpr (B == BlendMode::Normal) {
         const uint32_t ia = 255 - sa;
-        r = Mul255(sr, sa) + Mul255(dr, ia);
-        g = Mul255(sg, sa) + Mul255(dg, ia);
-        b = Mul255(sb, sa) + Mul255(db, ia);
-        a = sa + Mul255(da, ia);
+        const uint32_t rb = Div255x2((sr | sb << 16) * sa + (d & 0x00FF00FFu) * ia);
+        const uint32_t ga = Div255x2((sg | 255u << 16) * sa + ((d >> 8) & 0x00FF00FFu) * ia);
+        return rb | ga << 8;
     } else if constexpr (B == BlendMode::Additive) {
-        r = std::min(255u, dr + Mul255(sr, sa));
-        g = std::min(255u, dg + Mul255(sg, sa));
-        b = std::min(255u, db + Mul255(sb, sa));
-        a = da;
+        uint32_t rb = (d & 0x00FF00FFu) + Div255x2((sr | sb << 16) * sa);
+        uint32_t g = ((d >> 8) & 255u) + Mul255(sg, sa);
+        rb |= ((rb >> 8) & 0x00010001u) * 255u;  // saturate each lane
+        g = std::min(g, 255u);
+        return (rb & 0x00FF00FFu) | g << 8 | (d & 0xFF000000u);
     } else {
-        r = Mul255(sr, dr);
-        g = Mul255(sg, dg);
-        b = Mul255(sb, db);
-        a = da;
+        const uint32_t rb = Div255x2(((d & 255u) * sr) | (((d >> 16) & 255u) * sb) << 16);
+        const uint32_t g = Mul255((d >> 8) & 255u, sg);
+        return rb | g << 8 | (d & 0xFF000000u);
     }
-    return r | g << 8 | b << 16 | a << 24;
+}
+
+// Blends `n` pixels with one colour and a coverage per pixel (`alpha`,
+// already multiplied by the colour's alpha). Same arithmetic as BlendPixel.
+template <BlendMode B>
+void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Normal keeps dst alpha as sa + da * (1 - sa): colour alpha lane 255. Additive adds nothing to alpha.
+    const __m128i colour = _mm_set_epi16(B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r,
+                                         B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r);
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, bias);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        uint32_t a4;
+        std::memcpy(&a4, alpha + i, 4);
+        if (a4 == 0) continue;
+        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a4)), zero);  // 4 x u16
+        a = _mm_unpacklo_epi16(a, a);                                                 // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i alo = _mm_unpacklo_epi32(a, a);                                 // a0 x4, a1 x4
+        const __m128i ahi = _mm_unpackhi_epi32(a, a);                                 // a2 x4, a3 x4
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+        __m128i slo = div255(_mm_mullo_epi16(colour, alo)), shi = div255(_mm_mullo_epi16(colour, ahi));
+        if constexpr (B == BlendMode::Normal) {
+            slo = div255(_mm_add_epi16(_mm_mullo_epi16(colour, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(full, alo))));
+            shi = div255(_mm_add_epi16(_mm_mullo_epi16(colour, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(full, ahi))));
+            d = _mm_packus_epi16(slo, shi);
+        } else {
+            d = _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), d);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (alpha[i] != 0) dst[i] = BlendPixel<B>(dst[i], c.r, c.g, c.b, alpha[i]);
+    }
 }
 
 template <BlendMode B, Sample S, bool Flat>
@@ -129,7 +211,70 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
         for (int i = 0; i < n; ++i) dst[i] = BlendPixel<B>(dst[i], c.r, c.g, c.b, c.a);
         return;
     } else {
-        float u = st.u, v = st.v;
+        int64_t fu = 0, fv = 0, du = 0, dv = 0;
+        if constexpr (S != Sample::None) {
+            fu = ToFixed(st.u);
+            fv = ToFixed(st.v);
+            du = ToFixed(st.dudx);
+            dv = ToFixed(st.dvdx);
+        }
+        // Magnified rectangles: one row of vertically filtered texels, then
+        // only the horizontal filter per pixel.
+        constexpr bool kAlpha = S == Sample::AlphaNearest || S == Sample::AlphaLinear;
+        constexpr bool kCache = (S == Sample::Linear || S == Sample::AlphaLinear) && Flat;
+        constexpr int kRowCache = 2048;
+        uint32_t rowCache[kCache ? kRowCache : 1];
+        bool cached = false;
+        if constexpr (kCache) {
+            if (st.rowConstantV && tex.width <= kRowCache - 1 && n > tex.width) {
+                const int h = tex.height, w = tex.width;
+                const int64_t gv = fv - 32768;
+                const int64_t yi = gv >> 16;
+                const uint32_t wy = static_cast<uint32_t>((gv >> 8) & 255);
+                const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
+                const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
+                if constexpr (kAlpha) {
+                    const uint8_t* r0 = tex.alpha + static_cast<size_t>(y0) * w;
+                    const uint8_t* r1 = tex.alpha + static_cast<size_t>(y1) * w;
+                    for (int x = 0; x < w; ++x)
+                        rowCache[x] = static_cast<uint32_t>(r0[x] * 256 + (r1[x] - r0[x]) * static_cast<int>(wy));
+                } else {
+                    const uint8_t* r0 = tex.rgba + static_cast<size_t>(y0) * w * 4;
+                    const uint8_t* r1 = tex.rgba + static_cast<size_t>(y1) * w * 4;
+                    for (int x = 0; x < w; ++x) rowCache[x] = Lerp4(Load32(r0 + x * 4), Load32(r1 + x * 4), wy);
+                }
+                cached = true;
+            }
+        }
+        if constexpr (kAlpha && Flat && B != BlendMode::Multiply) {
+            // Coverage first (one byte per pixel), then the blend four pixels at a time.
+            constexpr int kChunk = 128;
+            uint8_t coverage[kChunk];
+            const uint32_t ca = st.flat.a;
+            for (int i0 = 0; i0 < n; i0 += kChunk) {
+                const int m = std::min(kChunk, n - i0);
+                for (int k = 0; k < m; ++k) {
+                    uint32_t a;
+                    if (kCache && cached) {
+                        const int64_t gu = fu - 32768;
+                        const int64_t xi = gu >> 16;
+                        const int w = tex.width;
+                        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+                        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+                        const int l = static_cast<int>(rowCache[x0]), r = static_cast<int>(rowCache[x1]);
+                        a = static_cast<uint32_t>((l * 256 + (r - l) * static_cast<int>((gu >> 8) & 255) + 32768) >> 16);
+                    } else {
+                        a = FetchAlpha<S>(tex, fu, fv);
+                    }
+                    fu += du;
+                    fv += dv;
+                    coverage[k] = static_cast<uint8_t>(Mul255(a, ca));
+                }
+                BlendCoverage<B>(dst + i0, coverage, m, st.flat);
+            }
+            return;
+        }
+        const bool white = Flat && st.flat.r == 255 && st.flat.g == 255 && st.flat.b == 255;
         float c0 = st.c[0], c1 = st.c[1], c2 = st.c[2], c3 = st.c[3];
         for (int i = 0; i < n; ++i) {
             uint32_t cr, cg, cb, ca;
@@ -150,16 +295,53 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
             }
             uint32_t sr = cr, sg = cg, sb = cb, sa = ca;
             if constexpr (S != Sample::None) {
-                const uint32_t t = Fetch<S>(tex, u, v);
-                u += st.dudx;
-                v += st.dvdx;
-                sa = Mul255(t >> 24, ca);
-                if constexpr (B != BlendMode::Multiply) {
-                    if (sa == 0) continue;
+                if constexpr (kAlpha) {
+                    uint32_t a;
+                    if (kCache && cached) {
+                        const int64_t gu = fu - 32768;
+                        const int64_t xi = gu >> 16;
+                        const int w = tex.width;
+                        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+                        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+                        const int l = static_cast<int>(rowCache[x0]), r = static_cast<int>(rowCache[x1]);
+                        a = static_cast<uint32_t>((l * 256 + (r - l) * static_cast<int>((gu >> 8) & 255) + 32768) >> 16);
+                    } else {
+                        a = FetchAlpha<S>(tex, fu, fv);
+                    }
+                    fu += du;
+                    fv += dv;
+                    sa = Mul255(a, ca);
+                    if constexpr (B != BlendMode::Multiply) {
+                        if (sa == 0) continue;
+                    }
+                } else {
+                    uint32_t t;
+                    if (kCache && cached) {
+                        const int64_t gu = fu - 32768;
+                        const int64_t xi = gu >> 16;
+                        const int w = tex.width;
+                        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+                        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+                        t = Lerp4(rowCache[x0], rowCache[x1], static_cast<uint32_t>((gu >> 8) & 255));
+                    } else {
+                        t = Fetch<S>(tex, fu, fv);
+                    }
+                    fu += du;
+                    fv += dv;
+                    sa = Mul255(t >> 24, ca);
+                    if constexpr (B != BlendMode::Multiply) {
+                        if (sa == 0) continue;
+                    }
+                    if (white) {
+                        sr = t & 255;
+                        sg = (t >> 8) & 255;
+                        sb = (t >> 16) & 255;
+                    } else {
+                        sr = Mul255(t & 255, cr);
+                        sg = Mul255((t >> 8) & 255, cg);
+                        sb = Mul255((t >> 16) & 255, cb);
+                    }
                 }
-                sr = Mul255(t & 255, cr);
-                sg = Mul255((t >> 8) & 255, cg);
-                sb = Mul255((t >> 16) & 255, cb);
             }
             if constexpr (B == BlendMode::Normal) {
                 if (sa == 255) {
@@ -181,6 +363,10 @@ SpanFn PickFor(Sample s, bool flat) {
         case Sample::None: return flat ? &ShadeSpan<B, Sample::None, true> : &ShadeSpan<B, Sample::None, false>;
         case Sample::Nearest:
             return flat ? &ShadeSpan<B, Sample::Nearest, true> : &ShadeSpan<B, Sample::Nearest, false>;
+        case Sample::AlphaNearest:
+            return flat ? &ShadeSpan<B, Sample::AlphaNearest, true> : &ShadeSpan<B, Sample::AlphaNearest, false>;
+        case Sample::AlphaLinear:
+            return flat ? &ShadeSpan<B, Sample::AlphaLinear, true> : &ShadeSpan<B, Sample::AlphaLinear, false>;
         case Sample::Linear: break;
     }
     return flat ? &ShadeSpan<B, Sample::Linear, true> : &ShadeSpan<B, Sample::Linear, false>;
@@ -197,6 +383,7 @@ SpanFn Pick(BlendMode b, Sample s, bool flat) {
 
 Sample SampleOf(const RasterTexture& t) {
     if (t.rgba == nullptr || t.width <= 0 || t.height <= 0) return Sample::None;
+    if (t.alpha != nullptr) return t.filter == TextureFilter::Nearest ? Sample::AlphaNearest : Sample::AlphaLinear;
     return t.filter == TextureFilter::Nearest ? Sample::Nearest : Sample::Linear;
 }
 
@@ -365,7 +552,7 @@ SoftwareRasterizer::Command& SoftwareRasterizer::OpenCommand(int kind, const Ras
         if (last.kind == kind && last.blend == blend && last.clip == clip) {
             const RasterTexture& t = textures_[last.texture];
             if (t.rgba == texture.rgba && t.width == texture.width && t.height == texture.height &&
-                t.filter == texture.filter && t.opaque == texture.opaque)
+                t.filter == texture.filter && t.alpha == texture.alpha)
                 return last;
         }
     }
@@ -582,6 +769,7 @@ void SoftwareRasterizer::RunBand(int by0, int by1) {
                 st.flat = r.color;
                 st.dudx = r.dudx;
                 st.dvdx = 0.0f;
+                st.rowConstantV = true;
                 const float u0 = r.uA + r.dudx * (static_cast<float>(r.x0) + 0.5f);
                 for (int y = ry0; y < ry1; ++y) {
                     st.u = u0;
@@ -667,19 +855,21 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
     const uint32_t version = store.Version(texture);
     if (cached.version != version) {
         cached.version = version;
-        cached.opaque = true;
-        for (size_t i = 3; i < image->rgba.size(); i += 4) {
-            if (image->rgba[i] != 255) {
-                cached.opaque = false;
-                break;
-            }
+        cached.alpha.clear();
+        bool white = true;
+        for (size_t i = 0; i + 3 < image->rgba.size() && white; i += 4) {
+            white = image->rgba[i] == 255 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 255;
+        }
+        if (white) {
+            cached.alpha.resize(image->rgba.size() / 4);
+            for (size_t i = 0; i < cached.alpha.size(); ++i) cached.alpha[i] = image->rgba[i * 4 + 3];
         }
     }
     out.rgba = image->rgba.data();
     out.width = image->width;
     out.height = image->height;
     out.filter = store.Filter(texture);
-    out.opaque = cached.opaque;
+    out.alpha = cached.alpha.empty() ? nullptr : cached.alpha.data();
     return true;
 }
 

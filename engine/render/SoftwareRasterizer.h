@@ -28,7 +28,9 @@ struct RasterTexture {
     int width = 0;
     int height = 0;
     TextureFilter filter = TextureFilter::Nearest;
-    bool opaque = false;  // every texel has alpha 255
+    /// When every texel is white (glows, rings, glyphs): the alpha plane
+    /// alone, so drawing samples one byte instead of four channels.
+    const uint8_t* alpha = nullptr;
 };
 
 /// Our own rasteriser for off-screen and software drawing: textured,
@@ -103,7 +105,7 @@ private:
     struct Pool;
     struct CachedTexture {
         uint32_t version = 0;
-        bool opaque = false;
+        std::vector<uint8_t> alpha;  // empty unless every texel is white
     };
 
     int width_ = 0;
