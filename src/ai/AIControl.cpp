@@ -1,6 +1,7 @@
 #include "ai/AIControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -130,22 +131,268 @@ void AIControl::ResetAlertData() {
     alertCounter = false;
 }
 
-// The decisions below are the opponent AI's; until they are built the NPC only
-// keeps the bookkeeping its states rely on (tasks end, hits clear them).
-void AIControl::IdleStateThinking() {}
-void AIControl::MoveStateThinking() {}
+bool AIControl::ReactRangedAlerts() {
+    NpcControl* npc = _parent.Get();
+    const ConfigAIRecord& p = aiParam;
+    if (alertNormalMove && WillActive(p.defend_rate)) {
+        BlockFor(1.5f);
+        return true;
+    }
+    if (alertUltimateMove) {
+        if (npc->dashState->CanEnterState() && WillActive(p.dash_counter_rate)) {
+            ForceExecuteState(npc->dashState.get());
+            return true;
+        }
+        if (WillActive(p.defend_rate)) {
+            BlockFor(3.5f);
+            return true;
+        }
+        if (npc->ultimateMoveState->CanEnterState() && WillActive(p.super_skill_rate)) {
+            ForceChangeTask(TaskIndex::WantToUltimateMove);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AIControl::ReactCloseAlerts(float d) {
+    if (d >= aiParam.defend_move_range) return false;
+    if (alertAtkCombo && WillActive(aiParam.counter_atk_rate)) {
+        BlockFor(1.0f);
+        return true;
+    }
+    if (alertAtkStrong && WillActive(aiParam.counter_strong_atk_rate)) {
+        ForceChangeTask(TaskIndex::WantToAtk);
+        return true;
+    }
+    if (alertCounter && WillActive(aiParam.counter_counter_rate)) {
+        ForceChangeTask(TaskIndex::WantToStrongAtk);
+        return true;
+    }
+    return false;
+}
+
+void AIControl::BlockFor(float seconds) {
+    NpcControl* npc = _parent.Get();
+    npc->blockState->SetBlockTime(seconds);
+    ForceExecuteState(npc->blockState.get());
+}
+
+void AIControl::IdleStateThinking() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr || TutorialManager::I()->OnTutorial || npc->trainingMode || isChangingState) return;
+    BaseCharacter* op = npc->_oppenent.Get();
+    if (op != nullptr && op->isDead()) {
+        ForceExecuteState(npc->winState.get());
+        return;
+    }
+    if (currentTask == TaskIndex::None) {
+        GetNewTask();
+        return;
+    }
+    float d = GetOpDistance();
+    const ConfigAIRecord& p = aiParam;
+    switch (currentTask) {
+        case TaskIndex::WantToAtk:
+            if (d < p.melee_range) {
+                ExecuteState(npc->atkComboState[0].get(), std::min(0.5f, p.action_delay));
+            } else {
+                ForceExecuteState(npc->moveState.get());
+            }
+            break;
+        case TaskIndex::WantToStrongAtk:
+            if (d < p.strong_atk_range) {
+                ExecuteState(npc->superMoveState.get(), p.action_delay);
+            } else {
+                ForceExecuteState(npc->moveState.get());
+            }
+            break;
+        case TaskIndex::WantToCounter:
+            if (d < p.melee_range) {
+                ExecuteState(npc->counterState.get(), p.action_delay);
+            } else {
+                ForceExecuteState(npc->moveState.get());
+            }
+            break;
+        case TaskIndex::WantToUltimateMove:
+            ForceExecuteState(npc->ultimateMoveState->CanEnterState()
+                                  ? static_cast<BasicState*>(npc->ultimateMoveState.get())
+                                  : npc->chargeEnergyState.get());
+            break;
+        case TaskIndex::WantToTransform:
+        case TaskIndex::WantToChargeEnergy:
+            ForceExecuteState(npc->chargeEnergyState.get());
+            break;
+        case TaskIndex::WantToNormalMove:
+            ForceExecuteState(npc->normalMoveState->CanEnterState()
+                                  ? static_cast<BasicState*>(npc->normalMoveState.get())
+                                  : npc->chargeEnergyState.get());
+            break;
+        case TaskIndex::None: break;
+    }
+}
+
+void AIControl::GetNewTask() {
+    NpcControl* npc = _parent.Get();
+    if (IsTutorialMatch() && engine::Services::Random().Range(0, 100) < 95) return;
+    const ConfigAIRecord& p = aiParam;
+    float d = GetOpDistance();
+    BaseCharacter* op = npc->_oppenent.Get();
+    if (npc->IsMaxKi() && !npc->isMaxPowerLevel()) {
+        if (WillActive(p.transorm_rate) || (op != nullptr && op->isMaxPowerLevel())) {
+            ChangeTask(TaskIndex::WantToTransform);
+            return;
+        }
+    } else if (d > p.melee_range) {
+        if (npc->KI() < 30.0f || (npc->KI() < 100.0f && WillActive(p.charge_rate))) {
+            ChangeTask(TaskIndex::WantToChargeEnergy);
+            return;
+        }
+        if (!npc->isMaxPowerLevel() && WillActive(p.transorm_rate)) {
+            ChangeTask(TaskIndex::WantToTransform);
+            return;
+        }
+    }
+    if (WillActive(p.melee_rate)) {
+        ChangeTask(ChooseMeleeTask());
+        return;
+    }
+    if (d > p.melee_range) {
+        if (WillActive(p.normal_skill_rate)) {
+            ChangeTask(TaskIndex::WantToNormalMove);
+        } else if (WillActive(p.super_skill_rate)) {
+            ChangeTask(TaskIndex::WantToUltimateMove);
+        }
+    }
+}
+
+TaskIndex AIControl::ChooseMeleeTask() {
+    if (IsTutorialMatch()) return TaskIndex::WantToAtk;
+    int r = engine::Services::Random().Range(0, 10000) % 100;
+    if (r < aiParam.atk_combo_rate) return TaskIndex::WantToAtk;
+    if (r < aiParam.atk_combo_rate + aiParam.atk_strong_rate) return TaskIndex::WantToStrongAtk;
+    return TaskIndex::WantToCounter;
+}
+
+void AIControl::MoveStateThinking() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr || isChangingState) return;
+    if (ReactRangedAlerts()) return;
+    float d = GetOpDistance();
+    if (ReactCloseAlerts(d)) return;
+    const ConfigAIRecord& p = aiParam;
+    NPCMoveState* move = npc->moveState.get();
+    if (d < p.melee_range) {
+        move->moveDirection = {0, 0};
+        if (currentTask == TaskIndex::WantToCounter) {
+            ForceExecuteState(npc->counterState.get());
+        } else if (currentTask == TaskIndex::WantToAtk) {
+            ForceExecuteState(npc->atkComboState[0].get());
+        } else {
+            EndCurrentTask();
+        }
+    } else if (d < p.strong_atk_range && currentTask == TaskIndex::WantToStrongAtk) {
+        move->moveDirection = {0, 0};
+        ForceExecuteState(npc->superMoveState.get());
+    } else if (BaseCharacter* op = npc->_oppenent.Get()) {
+        engine::Vector3 delta = op->transform()->position() - transform()->position();
+        float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        move->moveDirection = length > 0.0f ? engine::Vector2{delta.x / length, delta.y / length} : engine::Vector2{0, 0};
+    }
+}
+
 void AIControl::ChargeEnergyStateThinking(bool isMaxKi) {
-    if (isMaxKi && !isChangingState) EndCurrentTask();
+    if (_parent.Get() == nullptr || isChangingState) return;
+    if (isMaxKi) {
+        EndCurrentTask();
+        return;
+    }
+    if (ReactRangedAlerts()) return;
+    float d = GetOpDistance();
+    if (ReactCloseAlerts(d)) return;
+    if (d < aiParam.defend_move_range && WillActive(aiParam.melee_rate)) ForceChangeTask(ChooseMeleeTask());
 }
-void AIControl::BlockStateThinking() {}
-void AIControl::AtkComboThinking(int /*comboIndex*/, bool /*isHitOp*/, bool /*isHitGuard*/) {
-    if (!isChangingState) currentTask = TaskIndex::None;
+
+void AIControl::BlockStateThinking() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr) return;
+    if (alertAtkCombo) npc->blockState->SetBlockTime(0.4f);
+    if (GetOpDistance() < aiParam.melee_range && WillActive(aiParam.block_counter_rate))
+        ForceChangeTask(ChooseMeleeTask());
 }
-void AIControl::StrongAtkThinging() { EndCurrentTask(); }
-void AIControl::CounterThinging() { EndCurrentTask(); }
+
+void AIControl::AtkComboThinking(int comboIndex, bool isHitOp, bool isHitGuard) {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr || TutorialManager::I()->OnTutorial || isChangingState) return;
+    if (IsTutorialMatch()) {
+        ForceChangeTask(TaskIndex::None);
+        return;
+    }
+    if (comboIndex > 2) {
+        if (isHitOp && npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_combo_rate)) {
+            ExecuteState(npc->dashState.get(), 0.2f);
+        } else {
+            currentTask = TaskIndex::None;
+        }
+        return;
+    }
+    BasicState* next = npc->atkComboState[static_cast<size_t>(comboIndex + 1)].get();
+    if (isHitOp) {
+        ForceExecuteState(next);
+    } else if (isHitGuard) {
+        if (WillActive(aiParam.counter_block_rate)) {
+            ForceChangeTask(TaskIndex::WantToStrongAtk);
+        } else {
+            ExecuteState(next, 0.05f);
+        }
+    } else if (WillActive(aiParam.stop_atk_rate)) {
+        EndCurrentTask();
+    } else {
+        ExecuteState(next, 0.1f);
+    }
+}
+
+void AIControl::StrongAtkThinging() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr) return;
+    if (npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_strong_rate)) {
+        ForceExecuteState(npc->dashState.get());
+    } else {
+        EndCurrentTask();
+    }
+}
+
+void AIControl::CounterThinging() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr) return;
+    if (GetOpDistance() < aiParam.melee_range) {
+        ForceChangeTask(TaskIndex::WantToAtk);
+    } else if (npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_counter_rate)) {
+        ForceExecuteState(npc->dashState.get());
+    } else {
+        EndCurrentTask();
+    }
+}
+
 void AIControl::DashAtkThinging() {
-    if (!isChangingState) currentTask = TaskIndex::None;
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr || isChangingState) return;
+    currentTask = TaskIndex::None;
+    if (npc->ultimateMoveState->CanEnterState() && WillActive(aiParam.super_skill_rate)) {
+        ForceChangeTask(TaskIndex::WantToUltimateMove);
+    } else if (npc->dashState->CanEnterState()) {
+        npc->dashState->ResetDash();
+    }
 }
-void AIControl::NormalMoveThinging() { EndCurrentTask(); }
+
+void AIControl::NormalMoveThinging() {
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr) return;
+    if (npc->normalMoveState->CanEnterState() && engine::Services::Random().Range(0, 10000) % 100 < 60) {
+        npc->normalMoveState->ResetMove();
+    } else {
+        EndCurrentTask();
+    }
+}
 
 }  // namespace kestrix

@@ -30,9 +30,8 @@ enum class TaskIndex : int32_t {
 /// state (at once or after a delay) or by setting a task.
 ///
 /// The delayed change ticks every 0.05 s of game time; only one is tracked and
-/// ForceStopTask cancels it. The thinking routines below are the NPC states'
-/// call points; their decisions come with the opponent AI work (until then they
-/// leave the NPC standing where it is).
+/// ForceStopTask cancels it. Every rate test draws from the world's seeded random
+/// source, so a fight stays a function of the seed and the input.
 class AIControl : public engine::Component {
 public:
     engine::Ref<NpcControl> _parent;
@@ -91,7 +90,14 @@ public:
 protected:
     void OnDisable() override;
 
+    void GetNewTask();
+    [[nodiscard]] TaskIndex ChooseMeleeTask();
+
 private:
+    // The alert reactions shared by move and charge thinking; true when one acted.
+    bool ReactRangedAlerts();
+    bool ReactCloseAlerts(float distance);
+    void BlockFor(float seconds);
     engine::Routine ExecuteStateRoutine(BasicState* state, float delay);
     engine::Coroutine mChangeRoutine{};
 };
