@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 
 namespace kestrix::engine {
 class BoxCollider2D;
@@ -21,7 +22,7 @@ public:
     engine::Ref<BaseCharacter> parent;
     engine::Ref<engine::BoxCollider2D> collider;
     uint32_t opMask = 0;
-    engine::Ref<engine::Transform> _trans;
+    NodeRef _trans;
     bool isChecked = false;
 
     void Awake() override;

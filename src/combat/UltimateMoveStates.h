@@ -46,6 +46,9 @@ class NPCUltimateMoveState : public FighterUltimateMoveState {
 public:
     NPCUltimateMoveState(NpcControl* parent, UltimateKind kind);
     void ExitState() override;
+
+private:
+    NpcControl* parent_;
 };
 
 /// The ultimate state object for a form (the plain class carries the variant kind).

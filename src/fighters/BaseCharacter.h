@@ -12,6 +12,7 @@
 #include "fighters/BasicState.h"
 #include "fighters/CharacterInfo.h"
 #include "fighters/FighterEnums.h"
+#include "battle/NodeRef.h"
 
 namespace kestrix::engine {
 class SkeletonGhost;
@@ -48,9 +49,9 @@ public:
     std::vector<CharacterInfo> levelPowerInfo;
     ConfigFighterRecord mFighterConfig;
     int32_t currentPowerLevel = 0;
-    engine::Ref<engine::Transform> bodyTrans;
-    engine::Ref<engine::Transform> tmpTrans;
-    engine::Ref<engine::Transform> _trans;
+    NodeRef bodyTrans;
+    NodeRef tmpTrans;
+    NodeRef _trans;
     bool isFacingRight = true;
     bool canBeDashAtk = false;
     bool canCounterAtk = false;
@@ -151,7 +152,7 @@ protected:
     // Shared hit reception: the classes' overrides call these.
     void HitOpponentCommon(engine::Vector3 position, bool logMissingHit);
     void OnGetHitCommon(const HitData& hit, engine::Vector3 position);
-    void OnGetNormalOrHardHit(const HitData& hit);
+    void OnGetNormalOrHardHit(const HitData& hit, bool hard, engine::Vector3 position);
     void OnGetBrokenHit(const HitData& hit);
     void EnterHitReaction(const HitData& hit, bool hard);
     /// Hooks of the hit path that only one side has.
@@ -165,6 +166,9 @@ protected:
     BasicState* winBase_ = nullptr;
     BasicState* counterBase_ = nullptr;
     BasicState* blockBase_ = nullptr;
+
+    /// Set while this fighter's counter hit is being applied to the attacker.
+    bool resolvingCounter_ = false;
 
     std::unique_ptr<NullState> nullState_ = std::make_unique<NullState>();
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "battle/NodeRef.h"
 
 namespace kestrix::engine {
 class BoxCollider2D;
@@ -41,7 +42,7 @@ public:
     engine::Vector2 colliderSize{0, 0};
     engine::Ref<engine::BoxCollider2D> bodyBoxCollider;
     engine::Ref<engine::GameObject> shadowObj;
-    engine::Ref<engine::Transform> _mTrans;
+    NodeRef _mTrans;
     CharacterCollisionState2D collisionState;
     engine::Vector2 velocity{0, 0};
 

@@ -281,6 +281,7 @@ public:
 
 protected:
     void LieDown();
+    bool lying_ = false;
     BaseCharacter* owner_;
 };
 

@@ -6,6 +6,10 @@
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Records.h"
 
+namespace kestrix::engine {
+class GameObject;
+}
+
 namespace kestrix {
 
 /// Registers the fighter templates "Characters/PLAYER" and "Characters/AI"
@@ -14,5 +18,10 @@ namespace kestrix {
 /// box collider on the side's body layer and HitboxArea, "SPRITE" under it with
 /// the skeleton sets and the after-image, "SHADOW", and "ATK_COLLIDER".
 void RegisterFighterTemplates();
+
+/// Sizes the body box, the mover's edge box and the attack box of a built
+/// fighter for its skeleton set (content "Config/FighterBodies"; the template
+/// starts with the standard body). Unknown set: logged, sizes kept.
+void ApplyFighterBody(engine::GameObject* fighter, int skeletonSetIndex);
 
 }  // namespace kestrix

@@ -1,0 +1,148 @@
+#include "fighters/NpcControl.h"
+
+#include <cmath>
+
+#include "ai/AIControl.h"
+#include "battle/InGameManager.h"
+#include "effects/FighterEffectSpam.h"
+#include "fighters/AudioHandle.h"
+#include "modes/GameManager.h"
+#include "modes/TowerManager.h"
+#include "save/DataManager.h"
+#include "services/TutorialManager.h"
+#include "ui/InGameGUI.h"
+
+namespace kestrix {
+
+NpcControl::NpcControl() = default;
+NpcControl::~NpcControl() = default;
+
+void NpcControl::CreateStates() {
+    idleState = std::make_unique<NPCIdleState>(this);
+    moveState = std::make_unique<NPCMoveState>(this);
+    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) {
+        atkComboState[static_cast<size_t>(i)] = std::make_unique<NPCAtkComboState>(this, i);
+    }
+    dashState = std::make_unique<NPCDashState>(this);
+    blockState = std::make_unique<NPCBlockState>(this);
+    counterState = std::make_unique<NPCCounterState>(this);
+    chargeEnergyState = std::make_unique<NPCChargeEnergyState>(this);
+    normalMoveState = std::make_unique<NPCNormalMoveState>(this);
+    MakeUltimateState(currentPowerData().ultimateCustom);
+    superMoveState = std::make_unique<NPCSuperMoveState>(this);
+    hitNormalState = std::make_unique<NPCHitNormalState>(this);
+    hitHardState = std::make_unique<NPCHitHardState>(this);
+    deadState = std::make_unique<NPCDeadState>(this);
+    winState = std::make_unique<NPCWinState>(this);
+
+    idleBase_ = idleState.get();
+    hitNormalBase_ = hitNormalState.get();
+    hitHardBase_ = hitHardState.get();
+    deadBase_ = deadState.get();
+    winBase_ = winState.get();
+    counterBase_ = counterState.get();
+    blockBase_ = blockState.get();
+}
+
+void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
+    BaseCharacter::InitFighter(lvPowerInfo, config);
+    trainingMode = GameManager::I()->gameMode == GameMode::TRANING;
+    hub = InGameGUI::I()->p2Hub;
+    aiControl = gameObject()->GetComponent<AIControl>();
+    if (AIControl* ai = aiControl.Get()) ai->InitData();
+    MakeFighter("NPC_");
+    CreateStates();
+    LoadLevelPower();
+    currentState = nullState_.get();
+}
+
+void NpcControl::MakeUltimateState(const std::string& ultimateCustom) {
+    ultimateMoveState = MakeNPCUltimateState(this, ultimateCustom);
+}
+
+void NpcControl::CollectDataStates(std::vector<BasicState*>& out) {
+    out.push_back(idleState.get());
+    out.push_back(moveState.get());
+    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) out.push_back(atkComboState[static_cast<size_t>(i)].get());
+    out.push_back(dashState.get());
+    out.push_back(superMoveState.get());
+    out.push_back(counterState.get());
+    out.push_back(normalMoveState.get());
+    out.push_back(ultimateMoveState.get());
+}
+
+void NpcControl::StartFight() {
+    BaseCharacter::StartFight();
+    ChangeState(idleState.get());
+    if (FighterEffectSpam* fx = effectSpam.Get()) fx->SetBodySize(BodySize());
+}
+
+void NpcControl::Update() {
+    if (currentState == nullptr) return;
+    currentState->ExcuseState();
+    currentState->CheckNextState();
+    if (AIControl* ai = aiControl.Get()) ai->ResetAlertData();
+}
+
+void NpcControl::AlertAI(StateID stateID) {
+    if (AIControl* ai = aiControl.Get()) ai->Alert(stateID);
+}
+
+void NpcControl::AlertUltimateMove() {
+    if (AIControl* ai = aiControl.Get()) ai->AlertUltimateMove();
+}
+
+void NpcControl::OnGetHit(const HitData& hit, engine::Vector3 position) { OnGetHitCommon(hit, position); }
+
+void NpcControl::hitOpponent(engine::Vector3 position) { HitOpponentCommon(position, true); }
+
+void NpcControl::OnHitReactionEntered(bool hard) {
+    if (hard && TutorialManager::I()->OnTutorial) TutorialManager::I()->SetCounterSuccess();
+}
+
+void NpcControl::OnDead() {
+    if (_isDead) return;
+    GameManager* gm = GameManager::I();
+    if (gm->gameMode == GameMode::SURVIVAL && !gm->CheckEndSurvivalMode()) {
+        InGameGUI::I()->ActShowNewEnemy();
+    } else if (gm->gameMode == GameMode::TOWER && !TowerManager::I()->CheckEndBattle()) {
+        TowerManager::I()->DoneBattleEnemy(true);
+        InGameGUI::I()->ActShowNewTowerEnemy();
+    } else {
+        if (BaseCharacter* op = _oppenent.Get()) op->OnWin();
+        InGameManager::I()->BattleEnd(true);
+        InGameGUI::I()->ActEndFight(true);
+    }
+    ChangeState(deadState.get());
+    BaseCharacter::OnDead();
+}
+
+void NpcControl::OnWin() {
+    if (!_isDead) ChangeState(winState.get());
+}
+
+void NpcControl::OnPause() {
+    if (AudioHandle* a = audioHandle.Get()) a->PauseSound();
+}
+
+void NpcControl::OnResume() {
+    if (AudioHandle* a = audioHandle.Get()) a->ResumeSound();
+}
+
+int32_t NpcControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
+    int32_t hp = recordMaxHP;
+    if (DataManager::I()->gameDifficult() == GameDifficult::HELL) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
+    if (GameManager::I()->IsTutorialMatch) hp = static_cast<int32_t>(static_cast<float>(hp) * 0.25f);
+    return hp;
+}
+
+void NpcControl::OnGetDame(int32_t dame) {
+    if (TutorialManager::I()->OnTutorial) return;
+    GameManager* gm = GameManager::I();
+    double scaled = gm->BoostPower ? static_cast<double>(dame) * 1.3 : static_cast<double>(dame);
+    dame = static_cast<int32_t>(std::nearbyint(scaled));
+    if (gm->gameMode == GameMode::TOWER) dame += (DataManager::I()->GetNumUnlockedCharacter() * dame) / 100;
+    SetHP(HP() - dame);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,133 @@
+#include "fighters/PlayerControl.h"
+
+#include "battle/InGameManager.h"
+#include "effects/FighterEffectSpam.h"
+#include "fighters/AudioHandle.h"
+#include "modes/GameManager.h"
+#include "save/DataManager.h"
+#include "services/TutorialManager.h"
+#include "ui/InGameGUI.h"
+
+namespace kestrix {
+
+PlayerControl::PlayerControl() = default;
+PlayerControl::~PlayerControl() = default;
+
+void PlayerControl::CreateStates() {
+    idleState = std::make_unique<PlayerIdleState>(this);
+    moveState = std::make_unique<PlayerMoveState>(this);
+    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) {
+        atkComboState[static_cast<size_t>(i)] = std::make_unique<PlayerAtkComboState>(this, i);
+    }
+    dashState = std::make_unique<PlayerDashState>(this);
+    blockState = std::make_unique<PlayerBlockState>(this);
+    counterState = std::make_unique<PlayerCounterState>(this);
+    chargeEnergyState = std::make_unique<PlayerChargeEnergyState>(this);
+    normalMoveState = std::make_unique<PlayerNormalMoveState>(this);
+    MakeUltimateState(currentPowerData().ultimateCustom);
+    superMoveState = std::make_unique<PlayerSuperMoveState>(this);
+    hitNormalState = std::make_unique<PlayerHitNormalState>(this);
+    hitHardState = std::make_unique<PlayerHitHardState>(this);
+    deadState = std::make_unique<PlayerDeadState>(this);
+    winState = std::make_unique<PlayerWinState>(this);
+
+    idleBase_ = idleState.get();
+    hitNormalBase_ = hitNormalState.get();
+    hitHardBase_ = hitHardState.get();
+    deadBase_ = deadState.get();
+    winBase_ = winState.get();
+    counterBase_ = counterState.get();
+    blockBase_ = blockState.get();
+}
+
+void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
+    BaseCharacter::InitFighter(lvPowerInfo, config);
+    trainingMode = GameManager::I()->gameMode == GameMode::TRANING;
+    hub = InGameGUI::I()->p1Hub;
+    MakeFighter("Player_");
+    inputCtr = std::make_unique<InputManager>();
+    CreateStates();
+    LoadLevelPower();
+    currentState = nullState_.get();
+}
+
+void PlayerControl::MakeUltimateState(const std::string& ultimateCustom) {
+    ultimateMoveState = MakePlayerUltimateState(this, ultimateCustom);
+}
+
+void PlayerControl::CollectDataStates(std::vector<BasicState*>& out) {
+    out.push_back(idleState.get());
+    out.push_back(moveState.get());
+    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) out.push_back(atkComboState[static_cast<size_t>(i)].get());
+    out.push_back(dashState.get());
+    out.push_back(superMoveState.get());
+    out.push_back(counterState.get());
+    out.push_back(normalMoveState.get());
+    out.push_back(ultimateMoveState.get());
+}
+
+void PlayerControl::StartFight() {
+    BaseCharacter::StartFight();
+    ChangeState(idleState.get());
+    if (FighterEffectSpam* fx = effectSpam.Get()) fx->SetBodySize(BodySize());
+}
+
+void PlayerControl::Update() {
+    if (currentState == nullptr || !inputCtr) return;
+    inputCtr->UpdateInput();
+    currentState->ExcuseState();
+    currentState->CheckNextState();
+}
+
+void PlayerControl::ChangeState(BasicState* nextState) {
+    if (_isDead || nextState == nullptr) return;
+    BaseCharacter::ChangeState(nextState);
+    if (BaseCharacter* op = _oppenent.Get()) op->AlertAI(nextState->ID());
+}
+
+void PlayerControl::OnGetHit(const HitData& hit, engine::Vector3 position) { OnGetHitCommon(hit, position); }
+
+void PlayerControl::hitOpponent(engine::Vector3 position) { HitOpponentCommon(position, false); }
+
+void PlayerControl::OnDead() {
+    // A second death report (a late hit on the same frame) must not end the battle twice.
+    if (_isDead) {
+        BaseCharacter::OnDead();
+        return;
+    }
+    InGameManager::I()->BattleEnd(false);
+    InGameGUI::I()->ActEndFight(false);
+    if (BaseCharacter* op = _oppenent.Get()) op->OnWin();
+    ChangeState(deadState.get());
+    BaseCharacter::OnDead();
+}
+
+void PlayerControl::OnWin() {
+    if (!_isDead) ChangeState(winState.get());
+}
+
+void PlayerControl::OnPause() {
+    if (AudioHandle* a = audioHandle.Get()) a->PauseSound();
+}
+
+void PlayerControl::OnResume() {
+    if (AudioHandle* a = audioHandle.Get()) a->ResumeSound();
+}
+
+int32_t PlayerControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
+    int32_t hp = recordMaxHP;
+    if (GameManager::I()->BoostHp) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.5f);
+    if (DataManager::I()->gameDifficult() == GameDifficult::EASY) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
+    return hp;
+}
+
+void PlayerControl::OnGetDame(int32_t dame) {
+    if (TutorialManager::I()->OnTutorial) return;
+    if (DataManager::I()->gameDifficult() == GameDifficult::HELL) {
+        dame = static_cast<int32_t>(static_cast<float>(dame) * 1.2f);
+    }
+    if (GameManager::I()->IsTutorialMatch) dame = static_cast<int32_t>(static_cast<float>(dame) * 0.5f);
+    SetHP(HP() - dame);
+}
+
+}  // namespace kestrix
