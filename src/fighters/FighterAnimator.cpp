@@ -61,8 +61,11 @@ void FighterAnimator::Init(int activeIndex) {
         return;
     }
     int count = static_cast<int>(mSkeletonAnimation.size());
-    if (activeIndex < 0 || activeIndex >= count) {
-        engine::Log::Error("FighterAnimator: skeleton index %d out of range (%d found), using 0", activeIndex, count);
+    // One component carrying several sets (our runtime) counts its sets.
+    int available = count == 1 && mSkeletonAnimation[0] ? mSkeletonAnimation[0]->setCount() : count;
+    if (activeIndex < 0 || activeIndex >= available) {
+        engine::Log::Error("FighterAnimator: skeleton index %d out of range (%d found), using 0", activeIndex,
+                           available);
         activeIndex = 0;
     }
     mActiveIndex = activeIndex;
@@ -70,7 +73,7 @@ void FighterAnimator::Init(int activeIndex) {
     for (int i = 0; i < count; ++i) {
         if (engine::SkeletonAnimation* sk = mSkeletonAnimation[static_cast<size_t>(i)].Get()) {
             if (count == 1) {
-                sk->SetActiveSet(activeIndex < sk->setCount() ? activeIndex : 0);
+                sk->SetActiveSet(activeIndex);
             } else {
                 sk->gameObject()->SetActive(i == activeIndex);
             }
