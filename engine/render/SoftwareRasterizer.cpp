@@ -98,26 +98,67 @@ KX_INLINE uint32_t Fetch(const RasterTexture& t, int64_t fu, int64_t fv) {
     }
 }
 
+// The alpha plane has a one-texel border copied from the edges (stride
+// width + 2), so a bilinear footprint needs one clamp per axis, none inside.
+KX_INLINE const uint8_t* AlphaRow(const RasterTexture& t, int y) {
+    return t.alpha + static_cast<size_t>(y + 1) * static_cast<size_t>(t.width + 2) + 1;
+}
+
 template <Sample S>
 KX_INLINE uint32_t FetchAlpha(const RasterTexture& t, int64_t fu, int64_t fv) {
     const int w = t.width, h = t.height;
     if constexpr (S == Sample::AlphaNearest) {
         const int x = static_cast<int>(std::clamp<int64_t>(fu >> 16, 0, w - 1));
         const int y = static_cast<int>(std::clamp<int64_t>(fv >> 16, 0, h - 1));
-        return t.alpha[static_cast<size_t>(y) * w + x];
+        return AlphaRow(t, y)[x];
     } else {
         const int64_t gu = fu - 32768, gv = fv - 32768;
-        const int64_t xi = gu >> 16, yi = gv >> 16;
+        const int xi = static_cast<int>(std::clamp<int64_t>(gu >> 16, -1, w - 1));
+        const int yi = static_cast<int>(std::clamp<int64_t>(gv >> 16, -1, h - 1));
         const int wx = static_cast<int>((gu >> 8) & 255), wy = static_cast<int>((gv >> 8) & 255);
-        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
-        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
-        const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
-        const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
-        const uint8_t* r0 = t.alpha + static_cast<size_t>(y0) * w;
-        const uint8_t* r1 = t.alpha + static_cast<size_t>(y1) * w;
-        const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * wx;
-        const int bottom = r1[x0] * 256 + (r1[x1] - r1[x0]) * wx;
+        const uint8_t* r0 = AlphaRow(t, yi) + xi;
+        const uint8_t* r1 = r0 + (t.width + 2);
+        const int top = r0[0] * 256 + (r0[1] - r0[0]) * wx;
+        const int bottom = r1[0] * 256 + (r1[1] - r1[0]) * wx;
         return static_cast<uint32_t>((top * 256 + (bottom - top) * wy + 32768) >> 16);
+    }
+}
+
+// Whether a span's texture coordinate stays where the bordered footprint
+// needs no clamping: [-0.5, size + 0.5) texels at both ends (it is linear).
+KX_INLINE bool FootprintInside(int64_t start, int64_t step, int n, int size) {
+    const int64_t end = start + step * (n - 1);
+    const int64_t lo = -32768, hi = (static_cast<int64_t>(size) << 16) + 32768;
+    return start >= lo && start < hi && end >= lo && end < hi && size <= 16384;
+}
+
+// Bilinear coverage of `n` pixels from the alpha plane, times `ca`.
+KX_INLINE void AlphaCoverage(const RasterTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                             uint32_t ca, uint8_t* out) {
+    if (FootprintInside(fu, du, n, t.width) && FootprintInside(fv, dv, n, t.height)) {
+        // Same lattice and weights as FetchAlpha, in 32 bits with no clamps.
+        const int stride = t.width + 2;
+        const uint8_t* base = t.alpha + stride + 1;
+        auto gu = static_cast<int32_t>(fu - 32768), gv = static_cast<int32_t>(fv - 32768);
+        const auto su = n > 1 ? static_cast<int32_t>(du) : 0, sv = n > 1 ? static_cast<int32_t>(dv) : 0;
+        for (int k = 0; k < n; ++k) {
+            const uint8_t* p = base + (gv >> 16) * stride + (gu >> 16);
+            const int wx = (gu >> 8) & 255, wy = (gv >> 8) & 255;
+            const int top = p[0] * 256 + (p[1] - p[0]) * wx;
+            const int bottom = p[stride] * 256 + (p[stride + 1] - p[stride]) * wx;
+            const auto a = static_cast<uint32_t>((top * 256 + (bottom - top) * wy + 32768) >> 16);
+            out[k] = static_cast<uint8_t>(ca == 255 ? a : Mul255(a, ca));
+            if (k + 1 < n) {
+                gu += su;
+                gv += sv;
+            }
+        }
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        out[k] = static_cast<uint8_t>(Mul255(FetchAlpha<Sample::AlphaLinear>(t, fu, fv), ca));
+        fu += du;
+        fv += dv;
     }
 }
 
@@ -219,26 +260,28 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
             dv = ToFixed(st.dvdx);
         }
         // Magnified rectangles: one row of vertically filtered texels, then
-        // only the horizontal filter per pixel.
+        // only the horizontal filter per pixel. The alpha row keeps the
+        // plane's border (index x + 1), so only out-of-range spans clamp.
         constexpr bool kAlpha = S == Sample::AlphaNearest || S == Sample::AlphaLinear;
         constexpr bool kCache = (S == Sample::Linear || S == Sample::AlphaLinear) && Flat;
         constexpr int kRowCache = 2048;
         uint32_t rowCache[kCache ? kRowCache : 1];
         bool cached = false;
         if constexpr (kCache) {
-            if (st.rowConstantV && tex.width <= kRowCache - 1 && n > tex.width) {
+            if (st.rowConstantV && tex.width <= kRowCache - 2 && n > tex.width) {
                 const int h = tex.height, w = tex.width;
                 const int64_t gv = fv - 32768;
-                const int64_t yi = gv >> 16;
                 const uint32_t wy = static_cast<uint32_t>((gv >> 8) & 255);
-                const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
-                const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
                 if constexpr (kAlpha) {
-                    const uint8_t* r0 = tex.alpha + static_cast<size_t>(y0) * w;
-                    const uint8_t* r1 = tex.alpha + static_cast<size_t>(y1) * w;
-                    for (int x = 0; x < w; ++x)
+                    const int yi = static_cast<int>(std::clamp<int64_t>(gv >> 16, -1, h - 1));
+                    const uint8_t* r0 = AlphaRow(tex, yi) - 1;
+                    const uint8_t* r1 = r0 + (w + 2);
+                    for (int x = 0; x < w + 2; ++x)
                         rowCache[x] = static_cast<uint32_t>(r0[x] * 256 + (r1[x] - r0[x]) * static_cast<int>(wy));
                 } else {
+                    const int64_t yi = gv >> 16;
+                    const int y0 = static_cast<int>(std::clamp<int64_t>(yi, 0, h - 1));
+                    const int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, 0, h - 1));
                     const uint8_t* r0 = tex.rgba + static_cast<size_t>(y0) * w * 4;
                     const uint8_t* r1 = tex.rgba + static_cast<size_t>(y1) * w * 4;
                     for (int x = 0; x < w; ++x) rowCache[x] = Lerp4(Load32(r0 + x * 4), Load32(r1 + x * 4), wy);
@@ -246,6 +289,13 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
                 cached = true;
             }
         }
+        // Horizontal filter of the cached alpha row at fu (16.16).
+        auto cachedAlpha = [&](int64_t u) {
+            const int64_t gu = u - 32768;
+            const int xi = static_cast<int>(std::clamp<int64_t>(gu >> 16, -1, tex.width - 1)) + 1;
+            const int l = static_cast<int>(rowCache[xi]), r = static_cast<int>(rowCache[xi + 1]);
+            return static_cast<uint32_t>((l * 256 + (r - l) * static_cast<int>((gu >> 8) & 255) + 32768) >> 16);
+        };
         if constexpr (kAlpha && Flat && B != BlendMode::Multiply) {
             // Coverage first (one byte per pixel), then the blend four pixels at a time.
             constexpr int kChunk = 128;
@@ -253,23 +303,32 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
             const uint32_t ca = st.flat.a;
             for (int i0 = 0; i0 < n; i0 += kChunk) {
                 const int m = std::min(kChunk, n - i0);
-                for (int k = 0; k < m; ++k) {
-                    uint32_t a;
-                    if (kCache && cached) {
-                        const int64_t gu = fu - 32768;
-                        const int64_t xi = gu >> 16;
-                        const int w = tex.width;
-                        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
-                        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
-                        const int l = static_cast<int>(rowCache[x0]), r = static_cast<int>(rowCache[x1]);
-                        a = static_cast<uint32_t>((l * 256 + (r - l) * static_cast<int>((gu >> 8) & 255) + 32768) >> 16);
+                if (kCache && cached) {
+                    if (FootprintInside(fu, du, m, tex.width)) {
+                        const int32_t su = m > 1 ? static_cast<int32_t>(du) : 0;
+                        auto gu = static_cast<int32_t>(fu - 32768);
+                        const uint32_t* row = rowCache + 1;
+                        for (int k = 0; k < m; ++k) {
+                            const int xi = gu >> 16;
+                            const int l = static_cast<int>(row[xi]), r = static_cast<int>(row[xi + 1]);
+                            const auto a = static_cast<uint32_t>((l * 256 + (r - l) * ((gu >> 8) & 255) + 32768) >> 16);
+                            coverage[k] = static_cast<uint8_t>(ca == 255 ? a : Mul255(a, ca));
+                            if (k + 1 < m) gu += su;
+                        }
                     } else {
-                        a = FetchAlpha<S>(tex, fu, fv);
+                        for (int k = 0; k < m; ++k) {
+                            coverage[k] = static_cast<uint8_t>(Mul255(cachedAlpha(fu + du * k), ca));
+                        }
                     }
-                    fu += du;
-                    fv += dv;
-                    coverage[k] = static_cast<uint8_t>(Mul255(a, ca));
+                } else if constexpr (S == Sample::AlphaLinear) {
+                    AlphaCoverage(tex, fu, fv, du, dv, m, ca, coverage);
+                } else {
+                    for (int k = 0; k < m; ++k) {
+                        coverage[k] = static_cast<uint8_t>(Mul255(FetchAlpha<S>(tex, fu + du * k, fv + dv * k), ca));
+                    }
                 }
+                fu += du * m;
+                fv += dv * m;
                 BlendCoverage<B>(dst + i0, coverage, m, st.flat);
             }
             return;
@@ -298,13 +357,7 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
                 if constexpr (kAlpha) {
                     uint32_t a;
                     if (kCache && cached) {
-                        const int64_t gu = fu - 32768;
-                        const int64_t xi = gu >> 16;
-                        const int w = tex.width;
-                        const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
-                        const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
-                        const int l = static_cast<int>(rowCache[x0]), r = static_cast<int>(rowCache[x1]);
-                        a = static_cast<uint32_t>((l * 256 + (r - l) * static_cast<int>((gu >> 8) & 255) + 32768) >> 16);
+                        a = cachedAlpha(fu);
                     } else {
                         a = FetchAlpha<S>(tex, fu, fv);
                     }
@@ -861,8 +914,13 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
             white = image->rgba[i] == 255 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 255;
         }
         if (white) {
-            cached.alpha.resize(image->rgba.size() / 4);
-            for (size_t i = 0; i < cached.alpha.size(); ++i) cached.alpha[i] = image->rgba[i * 4 + 3];
+            const int w = image->width, h = image->height, stride = w + 2;
+            cached.alpha.resize(static_cast<size_t>(stride) * (h + 2));
+            for (int y = -1; y <= h; ++y) {
+                const int sy = std::clamp(y, 0, h - 1);
+                uint8_t* row = cached.alpha.data() + static_cast<size_t>(y + 1) * stride;
+                for (int x = -1; x <= w; ++x) row[x + 1] = image->rgba[(static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4 + 3];
+            }
         }
     }
     out.rgba = image->rgba.data();

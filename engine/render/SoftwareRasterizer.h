@@ -29,7 +29,9 @@ struct RasterTexture {
     int height = 0;
     TextureFilter filter = TextureFilter::Nearest;
     /// When every texel is white (glows, rings, glyphs): the alpha plane
-    /// alone, so drawing samples one byte instead of four channels.
+    /// alone, so drawing samples one byte instead of four channels. It has a
+    /// one-texel border copied from the edges: (width + 2) x (height + 2)
+    /// bytes, texel (x, y) at [(y + 1) * (width + 2) + x + 1]. View makes it.
     const uint8_t* alpha = nullptr;
 };
 

@@ -49,6 +49,20 @@ const std::array<uint16_t, 6> kQuadIndices = {0, 1, 2, 0, 2, 3};
 // The same two triangles with a degenerate one between them: never taken for a rectangle.
 const std::array<uint16_t, 9> kQuadAsTriangles = {0, 1, 2, 0, 0, 0, 0, 2, 3};
 
+// Textures as drawing sees them: store pixels and the rasteriser's view
+// (filter, and the alpha plane of white textures).
+struct TextureViews {
+    RasterTexture Make(int w, int h, const std::vector<uint8_t>& px, TextureFilter filter) {
+        TextureHandle t = store.CreateFromPixels(w, h, px);
+        store.SetFilter(t, filter);
+        RasterTexture view;
+        EXPECT_TRUE(viewer.View(store, t, view));
+        return view;
+    }
+    TextureStore store;
+    SoftwareRasterizer viewer{1, 1};
+};
+
 uint64_t Hash(const SoftwareRasterizer& r) {
     uint64_t h = 1469598103934665603ull;
     const uint8_t* p = r.pixels();
@@ -178,8 +192,9 @@ TEST(SoftwareRasterizer, RectanglesFollowTheSameRuleAsTriangles) {
     std::vector<uint8_t> px;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) px.insert(px.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 90, 255});
+    TextureViews views;
     for (TextureFilter filter : {TextureFilter::Nearest, TextureFilter::Linear}) {
-        RasterTexture tex{px.data(), 7, 5, filter, nullptr};
+        const RasterTexture tex = views.Make(7, 5, px, filter);
         for (const std::array<float, 4>& box : {std::array<float, 4>{3.5f, 2.5f, 20.5f, 9.5f},
                                                std::array<float, 4>{3.2f, 2.7f, 20.9f, 9.1f},
                                                std::array<float, 4>{0.0f, 0.0f, 23.0f, 13.0f}}) {
@@ -218,9 +233,11 @@ TEST(SoftwareRasterizer, BlendModesMatchTheirFormulas) {
         {BlendMode::Multiply, {78, 59, 39, 255}},     // d * s, alpha ignored
     };
     // The same colour three ways: untextured, a white alpha texture, an RGBA texture.
-    const uint8_t whiteHalf[4] = {255, 255, 255, 128};
-    const uint8_t colourOpaque[4] = {200, 100, 50, 255};
-    const uint8_t whiteAlpha[1] = {128};
+    TextureViews views;
+    const RasterTexture whiteHalf = views.Make(1, 1, {255, 255, 255, 128}, TextureFilter::Linear);
+    const RasterTexture colourOpaque = views.Make(1, 1, {200, 100, 50, 255}, TextureFilter::Nearest);
+    ASSERT_NE(whiteHalf.alpha, nullptr);
+    ASSERT_EQ(colourOpaque.alpha, nullptr);
     for (const Case& c : cases) {
         struct Way {
             RasterTexture tex;
@@ -228,8 +245,8 @@ TEST(SoftwareRasterizer, BlendModesMatchTheirFormulas) {
         };
         const Way ways[] = {
             {{}, {200, 100, 50, 128}},
-            {{whiteHalf, 1, 1, TextureFilter::Linear, whiteAlpha}, {200, 100, 50, 255}},
-            {{colourOpaque, 1, 1, TextureFilter::Nearest, nullptr}, {255, 255, 255, 128}},
+            {whiteHalf, {200, 100, 50, 255}},
+            {colourOpaque, {255, 255, 255, 128}},
         };
         for (size_t w = 0; w < std::size(ways); ++w) {
             SoftwareRasterizer r(8, 8);
@@ -277,11 +294,15 @@ TEST(SoftwareRasterizer, ClipRectsBoundRectanglesAndTriangles) {
 }
 
 TEST(SoftwareRasterizer, NearestAndLinearFiltering) {
-    // 2x1 red | green stretched over 100 px.
-    const uint8_t rg[8] = {255, 0, 0, 255, 0, 255, 0, 255};
-    // White with alpha 0 | 255: the alpha-only path.
-    const uint8_t wa[8] = {255, 255, 255, 0, 255, 255, 255, 255};
-    const uint8_t waAlpha[2] = {0, 255};
+    // 2x1 red | green stretched over 100 px, and white with alpha 0 | 255 (the alpha-only path).
+    TextureViews views;
+    const std::vector<uint8_t> rg = {255, 0, 0, 255, 0, 255, 0, 255};
+    const std::vector<uint8_t> wa = {255, 255, 255, 0, 255, 255, 255, 255};
+    const RasterTexture rgNearest = views.Make(2, 1, rg, TextureFilter::Nearest);
+    const RasterTexture rgLinear = views.Make(2, 1, rg, TextureFilter::Linear);
+    const RasterTexture waNearest = views.Make(2, 1, wa, TextureFilter::Nearest);
+    const RasterTexture waLinear = views.Make(2, 1, wa, TextureFilter::Linear);
+    ASSERT_NE(waLinear.alpha, nullptr);
     SoftwareRasterizer r(100, 4);
     r.SetThreadCount(1);
     for (bool triangles : {false, true}) {
@@ -295,11 +316,11 @@ TEST(SoftwareRasterizer, NearestAndLinearFiltering) {
             }
             r.Flush();
         };
-        draw({rg, 2, 1, TextureFilter::Nearest, nullptr});
+        draw(rgNearest);
         EXPECT_EQ(At(r, 49, 2), (Rgba{255, 0, 0, 255}));
         EXPECT_EQ(At(r, 50, 2), (Rgba{0, 255, 0, 255}));
 
-        draw({rg, 2, 1, TextureFilter::Linear, nullptr});
+        draw(rgLinear);
         EXPECT_EQ(At(r, 10, 2), (Rgba{255, 0, 0, 255}));  // edge texel clamps, no wrap
         EXPECT_EQ(At(r, 90, 2), (Rgba{0, 255, 0, 255}));
         Rgba mid = At(r, 50, 2);  // half-way between the texel centres (25 and 75 px)
@@ -311,11 +332,11 @@ TEST(SoftwareRasterizer, NearestAndLinearFiltering) {
             previous = At(r, x, 2).r;
         }
 
-        draw({wa, 2, 1, TextureFilter::Linear, waAlpha});
+        draw(waLinear);
         EXPECT_EQ(At(r, 10, 2).r, 0);
         EXPECT_EQ(At(r, 90, 2).r, 255);
         EXPECT_NEAR(At(r, 50, 2).r, 130, 3);
-        draw({wa, 2, 1, TextureFilter::Nearest, waAlpha});
+        draw(waNearest);
         EXPECT_EQ(At(r, 49, 2).r, 0);
         EXPECT_EQ(At(r, 50, 2).r, 255);
     }
@@ -336,7 +357,8 @@ TEST(SoftwareRasterizer, VertexColoursInterpolate) {
 
 // A busy picture: random triangles and rectangles in every blend mode and
 // filter, with clips, several Flushes.
-void BusyPicture(SoftwareRasterizer& r, const std::vector<uint8_t>& rgba, const std::vector<uint8_t>& alpha) {
+void BusyPicture(SoftwareRasterizer& r, const RasterTexture& colourLinear, const RasterTexture& whiteNearest,
+                 const RasterTexture& whiteLinear) {
     Random rng(42);
     Clear(r, {20, 30, 40, 255});
     const BlendMode blends[] = {BlendMode::Normal, BlendMode::Additive, BlendMode::Multiply};
@@ -363,9 +385,9 @@ void BusyPicture(SoftwareRasterizer& r, const std::vector<uint8_t>& rgba, const 
             }
         }
         RasterTexture tex;
-        if (kind == 1) tex = {rgba.data(), 16, 16, TextureFilter::Linear, nullptr};
-        if (kind == 2) tex = {rgba.data(), 16, 16, TextureFilter::Nearest, alpha.data()};
-        if (kind == 3) tex = {rgba.data(), 16, 16, TextureFilter::Linear, alpha.data()};
+        if (kind == 1) tex = colourLinear;
+        if (kind == 2) tex = whiteNearest;
+        if (kind == 3) tex = whiteLinear;
         const RectI clip = batch % 5 == 0 ? RectI{30, 17, 250, 161} : Whole(r);
         r.DrawMesh(tex, blends[batch % 3], clip, v, idx);
         if (batch % 20 == 19) r.Flush();
@@ -374,18 +396,22 @@ void BusyPicture(SoftwareRasterizer& r, const std::vector<uint8_t>& rgba, const 
 }
 
 TEST(SoftwareRasterizer, SamePixelsWithAnyThreadCount) {
-    std::vector<uint8_t> rgba, alpha;
+    std::vector<uint8_t> rgba, white;
     for (int i = 0; i < 256; ++i) {
         rgba.insert(rgba.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7),
                                  static_cast<uint8_t>(i * 13)});
-        alpha.push_back(static_cast<uint8_t>(i * 13));
+        white.insert(white.end(), {255, 255, 255, static_cast<uint8_t>(i * 13)});
     }
+    TextureViews views;
+    const RasterTexture colourLinear = views.Make(16, 16, rgba, TextureFilter::Linear);
+    const RasterTexture whiteNearest = views.Make(16, 16, white, TextureFilter::Nearest);
+    const RasterTexture whiteLinear = views.Make(16, 16, white, TextureFilter::Linear);
     uint64_t reference = 0;
     for (int threads : {1, 2, 3, 8}) {
         SoftwareRasterizer r(301, 203);  // odd sizes: uneven bands
         r.SetThreadCount(threads);
         EXPECT_EQ(r.threadCount(), threads);
-        BusyPicture(r, rgba, alpha);
+        BusyPicture(r, colourLinear, whiteNearest, whiteLinear);
         const uint64_t h = Hash(r);
         if (threads == 1) {
             reference = h;
