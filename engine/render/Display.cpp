@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 namespace kestrix::engine {
 
@@ -88,6 +89,14 @@ bool Display::CreateRenderer() {
         return false;
     }
     SetRenderer(r);
+    frame_ = nullptr;  // any older one went with the old renderer
+    frameContext_.reset();
+    if (software_) {
+        // SDL's software triangles are slow and shear textures: draw with ours, present one copy.
+        UseRasterizer(outputWidth(), outputHeight());
+    } else {
+        StopRasterizer();
+    }
     return true;
 }
 
@@ -133,7 +142,32 @@ void Display::SetFullscreen(bool on) {
 }
 
 void Display::Present() {
-    if (renderer() != nullptr) SDL_RenderPresent(renderer());
+    SDL_Renderer* r = renderer();
+    if (r == nullptr) return;
+    if (SoftwareRasterizer* raster = rasterizer()) {
+        raster->Flush();
+        const int w = raster->width(), h = raster->height();
+        if (frame_ != nullptr && (frameContext_.lock() != context_ || frameWidth_ != w || frameHeight_ != h)) {
+            if (frameContext_.lock() == context_) SDL_DestroyTexture(frame_);
+            frame_ = nullptr;
+        }
+        if (frame_ == nullptr) {
+            frame_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (frame_ == nullptr) {
+                Log::Error("no frame texture %dx%d: %s", w, h, SDL_GetError());
+                return;
+            }
+            SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+            frameContext_ = context_;
+            frameWidth_ = w;
+            frameHeight_ = h;
+        }
+        SDL_UpdateTexture(frame_, nullptr, raster->pixels(), w * 4);
+        SDL_RenderSetViewport(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, frame_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
 }
 
 Vector2 WindowPointToCanvas(Vector2 windowPoint, int windowW, int windowH, const Letterbox& box) {

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/RenderTarget.h"
 
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -42,7 +43,8 @@ public:
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     [[nodiscard]] bool fullscreen() const { return fullscreen_; }
-    /// Whether drawing fell back to (or was forced to) the software renderer.
+    /// Whether drawing fell back to (or was forced to) software: frames are
+    /// then drawn by our rasteriser and shown as one streamed texture.
     [[nodiscard]] bool isSoftware() const { return software_; }
 
     void Present();
@@ -66,6 +68,11 @@ private:
     bool CreateRenderer();
 
     SDL_Window* window_ = nullptr;
+    // The software frame's texture on the current renderer (freed with it).
+    SDL_Texture* frame_ = nullptr;
+    std::weak_ptr<RendererContext> frameContext_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     DisplayOptions options_;
     bool fullscreen_ = false;
     bool software_ = false;

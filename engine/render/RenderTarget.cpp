@@ -33,6 +33,8 @@ void RenderTarget::DestroyRenderer() {
     if (r != nullptr) SDL_DestroyRenderer(r);
 }
 
+void RenderTarget::StopRasterizer() { raster_.reset(); }
+
 void RenderTarget::UseRasterizer(int width, int height) {
     if (raster_) {
         raster_->Resize(width, height);
@@ -54,6 +56,8 @@ void RenderTarget::RefreshOutputSize() {
         h = kCanvasHeight;
     }
     letterbox_ = Letterbox::Fit(w, h);
+    // A window drawn by our rasteriser keeps its buffer at the output size.
+    if (raster_ && renderer() != nullptr && (raster_->width() != w || raster_->height() != h)) raster_->Resize(w, h);
 }
 
 void RenderTarget::BeginFrame(Color canvasColor) {

@@ -61,6 +61,7 @@ protected:
     void DestroyRenderer();
     /// Draws through our rasteriser into a `width` x `height` buffer from now on.
     void UseRasterizer(int width, int height);
+    void StopRasterizer();
 
     std::shared_ptr<RendererContext> context_;
     std::unique_ptr<SoftwareRasterizer> raster_;

@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include "engine/render/Display.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/Texture.h"
 
 using namespace kestrix::engine;
 
@@ -86,6 +90,32 @@ TEST_F(DisplayTest, RendererResetKeepsDrawing) {
     Image img;
     ASSERT_TRUE(display->ReadPixels(img));
     EXPECT_EQ(img.At(640, 360)[0], 255);
+    display->Present();
+}
+
+TEST_F(DisplayTest, SoftwareWindowDrawsWithTheRasterizerAndPresents) {
+    ASSERT_NE(display->rasterizer(), nullptr);
+    EXPECT_EQ(display->rasterizer()->width(), display->outputWidth());
+    TextureStore store;
+    RenderSystem system;
+    DrawList list(DrawSpace::Screen);
+    list.AddQuad(kWhiteTexture, Matrix2D{}, {600, 300, 80, 120}, {}, {0, 1, 0, 1}, BlendMode::Normal,
+                 {SortingLayer::UI, 0});
+    for (int frame = 0; frame < 2; ++frame) {  // the second reuses the frame texture
+        display->BeginFrame(Color{0, 0, 1, 1});
+        system.Draw(*display, store, list, Matrix2D{});
+        Image img;
+        ASSERT_TRUE(display->ReadPixels(img));
+        EXPECT_EQ(img.At(640, 360)[1], 255);  // the quad
+        EXPECT_EQ(img.At(100, 100)[2], 255);  // the canvas colour
+        display->Present();
+    }
+    // A new renderer after a reset still draws through a rasteriser and presents.
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    EXPECT_TRUE(display->HandleEvent(e));
+    ASSERT_NE(display->rasterizer(), nullptr);
+    display->BeginFrame(Color{1, 1, 0, 1});
     display->Present();
 }
 
