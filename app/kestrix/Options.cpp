@@ -31,7 +31,16 @@ std::string Usage() {
            "  --viewer [SKELETON]    show a skeleton set (name or index) playing its animations\n"
            "  --animation NAME       with --viewer: play only this animation, looping\n"
            "  --skin NAME            with --viewer: start with this skin\n"
-           "  --validate-content     check every table, record and asset reference; one line per problem\n";
+           "  --validate-content     check every table, record and asset reference; one line per problem\n"
+           "  --battle               go straight into a fight and print its outcome when it ends\n"
+           "  --mode MODE            with --battle: ARCADE, VERSUS, SURVIVAL, TRANING, TOURNAMENT or TOWER\n"
+           "  --player ID            with --battle: the player's fighter (-1: random unlocked one)\n"
+           "  --npc ID               with --battle: the opponent (-1: the mode's choice)\n"
+           "  --map ID               with --battle: the map index (-1: random)\n"
+           "  --difficulty LEVEL     with --battle: EASY, MEDIUM, HARD or HELL\n"
+           "  --stage N              with --battle --mode TOWER: the tower stage (0-based)\n"
+           "  --boost-power, --boost-hp, --boost-ki  with --battle: the match boosters\n"
+           "  --print-hash           with --battle: print the fight's state hash every frame\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -102,6 +111,35 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot-frame") {
             if (!intValue("--screenshot-frame", 1, 1LL << 31, n)) return r;
             r.options.host.screenshotFrame = static_cast<int>(n);
+        } else if (a == "--battle") {
+            r.options.battle = true;
+        } else if (a == "--mode") {
+            auto v = value("--mode");
+            if (!v || !ParseGameMode(*v, r.options.battleSetup.mode)) return fail("--mode: not a game mode: " + v.value_or(""));
+        } else if (a == "--difficulty") {
+            auto v = value("--difficulty");
+            if (!v || !ParseGameDifficult(*v, r.options.battleSetup.difficulty))
+                return fail("--difficulty: not a difficulty: " + v.value_or(""));
+        } else if (a == "--player") {
+            if (!intValue("--player", -1, 1 << 20, n)) return r;
+            r.options.battleSetup.player = static_cast<int>(n);
+        } else if (a == "--npc") {
+            if (!intValue("--npc", -1, 1 << 20, n)) return r;
+            r.options.battleSetup.npc = static_cast<int>(n);
+        } else if (a == "--map") {
+            if (!intValue("--map", -1, 1 << 20, n)) return r;
+            r.options.battleSetup.map = static_cast<int>(n);
+        } else if (a == "--stage") {
+            if (!intValue("--stage", 0, 1 << 20, n)) return r;
+            r.options.battleSetup.towerStage = static_cast<int>(n);
+        } else if (a == "--boost-power") {
+            r.options.battleSetup.boostPower = true;
+        } else if (a == "--boost-hp") {
+            r.options.battleSetup.boostHp = true;
+        } else if (a == "--boost-ki") {
+            r.options.battleSetup.boostKi = true;
+        } else if (a == "--print-hash") {
+            r.options.printHashes = true;
         } else {
             return fail("unknown option: " + a);
         }

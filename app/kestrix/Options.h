@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Viewer.h"
+#include "battle/BattleRun.h"
 #include "engine/runtime/Host.h"
 
 namespace kestrix::app {
@@ -15,6 +16,9 @@ struct Options {
     bool validateContent = false;
     bool viewer = false;
     ViewerOptions viewerOptions;
+    bool battle = false;
+    BattleSetup battleSetup;
+    bool printHashes = false;  ///< one state-hash line per frame
 };
 
 struct ParseResult {

@@ -5,13 +5,42 @@
 #include "GameVersion.h"
 #include "Options.h"
 #include "Viewer.h"
+#include "battle/BattleHash.h"
+#include "battle/BattleRun.h"
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
 #include "services/SceneSetup.h"
 
+#include <cinttypes>
+
 using namespace kestrix;
+
+namespace {
+
+// Straight into a fight: the game flow gets the command line's choices, the
+// battle scene loads, and the outcome is printed when the result menu would open
+// (or when --frames runs out first).
+int RunBattle(engine::Host& host, const app::Options& options) {
+    if (!PrepareBattle(options.battleSetup)) return 1;
+    if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
+    bool printed = false;
+    host.afterFrame = [&](int frame) {
+        if (options.printHashes) std::printf("frame %d hash=%016" PRIx64 "\n", frame, BattleStateHash());
+        if (!printed && BattleFinished()) {
+            printed = true;
+            std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+            host.RequestQuit(0);
+        }
+    };
+    int rc = host.Run();
+    if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+    std::fflush(stdout);
+    return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,6 +72,7 @@ int main(int argc, char** argv) {
     } else {
         RegisterScenes(host.world());
     }
+    if (parsed.options.battle) return RunBattle(host, parsed.options);
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
     return host.Run();
 }

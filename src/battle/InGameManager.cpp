@@ -17,6 +17,7 @@
 #include "effects/EffectComponents.h"
 #include "effects/FighterEffectSpam.h"
 #include "fighters/BaseCharacter.h"
+#include "fighters/FighterTemplates.h"
 #include "modes/GameManager.h"
 #include "save/DataManager.h"
 #include "services/SceneSetup.h"
@@ -50,8 +51,10 @@ void AuraBoth(BaseCharacter* a, BaseCharacter* b, bool show) {
 }  // namespace
 
 void InGameManager::Awake() {
+    (void)I();  // registers this one, so Peek() finds the battle without searching
     RegisterEffectTemplates();
     RegisterMapTemplates();
+    RegisterFighterTemplates();
     engine::GameObject* poolRoot = engine::GameObject::Create("InGameEffectPool");
     poolRoot->transform()->SetPosition({0, 0, 0});
     poolRoot->transform()->SetLocalScale({1, 1, 1});

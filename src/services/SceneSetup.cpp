@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "battle/BattleRun.h"
 
 namespace kestrix {
 
@@ -11,7 +12,7 @@ void RegisterScenes(engine::World& world) {
     scenes.Register(SceneIndex::BootScene, "Boot", [](engine::Scene&) {});
     scenes.Register(SceneIndex::EmptyScene, "Empty", [](engine::Scene&) {});
     scenes.Register(SceneIndex::MainScene, "Main", [](engine::Scene&) {});
-    scenes.Register(SceneIndex::Battle, "Battle", [](engine::Scene&) {});
+    scenes.Register(SceneIndex::Battle, "Battle", [](engine::Scene& scene) { BuildBattleScene(scene); });
 }
 
 }  // namespace kestrix

@@ -22,6 +22,7 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name, bool act
 }  // namespace
 
 void InGameGUI::Awake() {
+    (void)I();
     engine::GameObject* root = gameObject();
     p1Hub = Child(root, "P1Hub", true)->AddComponent<Hub>();
     p2Hub = Child(root, "P2Hub", true)->AddComponent<Hub>();

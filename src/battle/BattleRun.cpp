@@ -1,0 +1,187 @@
+#include "battle/BattleRun.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Services.h"
+#include "battle/BattleHash.h"
+#include "battle/InGameManager.h"
+#include "data/ConfigDataManager.h"
+#include "effects/CameraFxHandle.h"
+#include "fighters/BaseCharacter.h"
+#include "modes/GameManager.h"
+#include "modes/TowerManager.h"
+#include "save/DataManager.h"
+#include "ui/InGameGUI.h"
+
+namespace kestrix {
+
+namespace {
+constexpr const char* kModeNames[] = {"ARCADE", "VERSUS", "SURVIVAL", "TRANING", "TOURNAMENT", "TOWER"};
+constexpr const char* kDifficultNames[] = {"EASY", "MEDIUM", "HARD", "HELL"};
+
+int PickOther(const std::vector<int32_t>& pool, int other) {
+    std::vector<int32_t> choices = pool;
+    if (auto it = std::find(choices.begin(), choices.end(), other); it != choices.end()) choices.erase(it);
+    if (choices.empty()) return 0;
+    return choices[static_cast<size_t>(engine::Services::Random().Range(0, static_cast<int>(choices.size())))];
+}
+}  // namespace
+
+const char* GameModeName(GameMode mode) {
+    auto i = static_cast<size_t>(mode);
+    return i < std::size(kModeNames) ? kModeNames[i] : "?";
+}
+
+const char* GameDifficultName(GameDifficult difficult) {
+    auto i = static_cast<size_t>(difficult);
+    return i < std::size(kDifficultNames) ? kDifficultNames[i] : "?";
+}
+
+bool ParseGameMode(const std::string& text, GameMode& out) {
+    for (size_t i = 0; i < std::size(kModeNames); ++i) {
+        if (text == kModeNames[i]) {
+            out = static_cast<GameMode>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseGameDifficult(const std::string& text, GameDifficult& out) {
+    for (size_t i = 0; i < std::size(kDifficultNames); ++i) {
+        if (text == kDifficultNames[i]) {
+            out = static_cast<GameDifficult>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PrepareBattle(const BattleSetup& setup) {
+    if (!ConfigDataManager::LoadAll()) {
+        engine::Log::Error("battle: the data tables could not be loaded");
+        return false;
+    }
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    auto count = static_cast<int>(fighters->records.size());
+    GameManager* game = GameManager::I();
+    DataManager* data = DataManager::I();
+    game->gameMode = setup.mode;
+    // Training always plays at medium; the fighters read the saved difficulty.
+    game->gameDifficult = setup.mode == GameMode::TRANING ? GameDifficult::MEDIUM : setup.difficulty;
+    data->saveData.gameDifficult = game->gameDifficult;
+    game->BoostPower = setup.boostPower;
+    game->BoostHp = setup.boostHp;
+    game->BoostKi = setup.boostKi;
+    game->currentHP = 0;
+    game->arcadeLastEnemy.clear();
+    game->IsTutorialMatch = false;
+    game->player = setup.player;
+    game->npc = setup.npc;
+    if (setup.map < 0) {
+        game->RandomMap();
+    } else {
+        game->map = setup.map;
+    }
+    bool randomNpc = game->npc == -1 || game->npc == count;
+    if (game->player == -1 || game->player == count) game->player = PickOther(game->GetUnlockedFighter(), game->npc);
+    switch (setup.mode) {
+        case GameMode::ARCADE:
+        case GameMode::SURVIVAL:
+            // The opponent is the game's choice unless one was named.
+            if (randomNpc) {
+                game->RandomNewEnemy();
+            } else {
+                game->RandomEnemyAI();
+            }
+            break;
+        case GameMode::TOWER: {
+            TowerManager* tower = TowerManager::I();
+            if (tower->MaxStage() == 0 && !tower->Init()) return false;
+            tower->mSaveGameData.CurrentTower = std::clamp(setup.towerStage, 0, std::max(0, tower->MaxStage() - 1));
+            tower->StartFightTower();
+            game->PrepareTowerEnemy();
+            break;
+        }
+        case GameMode::TRANING:
+            if (randomNpc) game->npc = PickOther(game->GetUnlockedFighter(), game->player);
+            game->RandomEnemyAI();
+            break;
+        default:
+            if (randomNpc) game->npc = PickOther(game->GetUnlockedFighter(), game->player);
+            game->RandomEnemyAI();
+            break;
+    }
+    return true;
+}
+
+void BuildBattleScene(engine::Scene& /*scene*/) {
+    // The rig first: the backdrop's parallax reads the camera after the rig has moved.
+    engine::GameObject* rig = engine::GameObject::Create("CameraRig");
+    rig->transform()->SetPosition({0, 100, -30});
+    rig->AddComponent<CameraFxHandle>();
+    engine::GameObject* shake = engine::GameObject::Create("CameraShake");
+    shake->transform()->SetParent(rig->transform(), false);
+    shake->AddComponent<CameraShake>();
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->transform()->SetParent(shake->transform(), false);
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(CameraFxHandle::kNearSize);
+    camera->SetBackgroundColor(engine::Color{0.08f, 0.08f, 0.1f, 1.0f});
+
+    engine::GameObject::Create("InGameGUI")->AddComponent<InGameGUI>();
+    engine::GameObject::Create("InGameManager")->AddComponent<InGameManager>();
+}
+
+BattleOutcome ReadBattleOutcome() {
+    BattleOutcome o;
+    o.frames = engine::Time::frameCount();
+    GameManager* game = GameManager::Peek();
+    if (game != nullptr) {
+        o.p1Id = game->player;
+        o.p2Id = game->npc;
+    }
+    if (InGameManager* battle = InGameManager::Peek()) {
+        o.ended = battle->battleEnded;
+        o.playerWon = battle->battleWon;
+        o.endFrame = battle->battleEndFrame;
+        o.opponentsDefeated = battle->opponentsSpawned;
+        o.reborns = battle->RebornCounter;
+        if (BaseCharacter* p1 = battle->playerP1.Get()) {
+            o.p1HP = p1->HP();
+            o.p1MaxHP = p1->maxHP;
+        }
+        if (BaseCharacter* p2 = battle->npcP2.Get()) {
+            o.p2HP = p2->HP();
+            o.p2MaxHP = p2->maxHP;
+        }
+    }
+    if (InGameGUI* gui = InGameGUI::Peek()) o.resultMenu = gui->openedMenu;
+    o.hash = BattleStateHash();
+    return o;
+}
+
+std::string FormatBattleOutcome(const BattleOutcome& o) {
+    const char* winner = !o.ended ? "none" : (o.playerWon ? "player" : "npc");
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "battle: winner=%s frames=%d end_frame=%d p1=%d hp=%d/%d p2=%d hp=%d/%d defeated=%d reborn=%d "
+                  "menu=%s hash=%016" PRIx64,
+                  winner, o.frames, o.endFrame, o.p1Id, o.p1HP, o.p1MaxHP, o.p2Id, o.p2HP, o.p2MaxHP,
+                  o.opponentsDefeated, o.reborns, o.resultMenu.empty() ? "-" : o.resultMenu.c_str(), o.hash);
+    return line;
+}
+
+bool BattleFinished() {
+    InGameGUI* gui = InGameGUI::Peek();
+    return gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "modes/GameConfig.h"
+
+namespace kestrix::engine {
+class Scene;
+}
+
+namespace kestrix {
+
+/// The choices a battle starts from when it is entered directly (the command line, tests).
+struct BattleSetup {
+    GameMode mode = GameMode::ARCADE;
+    int player = 0;  ///< -1: a random unlocked fighter other than the opponent
+    int npc = 1;     ///< -1: chosen by the mode's rules (arcade, survival) or at random
+    int map = 0;     ///< -1: a random map
+    GameDifficult difficulty = GameDifficult::EASY;
+    int towerStage = 0;
+    bool boostPower = false, boostHp = false, boostKi = false;
+};
+
+/// Loads the tables and puts the choices into the game flow the way its menus would
+/// (opponent and AI profile by the mode's rules). False (logged) when the tables are missing.
+bool PrepareBattle(const BattleSetup& setup);
+
+/// The battle scene: camera rig (CameraFxHandle > CameraShake > main camera), HUD and InGameManager.
+void BuildBattleScene(engine::Scene& scene);
+
+struct BattleOutcome {
+    bool ended = false;       ///< BattleEnd ran
+    bool playerWon = false;
+    int endFrame = -1;        ///< frame of BattleEnd
+    int frames = 0;           ///< frames run so far
+    int p1Id = 0, p2Id = 0;
+    int p1HP = 0, p1MaxHP = 0;
+    int p2HP = 0, p2MaxHP = 0;
+    int opponentsDefeated = 0;  ///< replaced opponents (survival, tower)
+    int reborns = 0;
+    std::string resultMenu;     ///< what the end sequence opened ("" while none)
+    uint64_t hash = 0;
+};
+
+/// The outcome as it stands now, read from the current world.
+[[nodiscard]] BattleOutcome ReadBattleOutcome();
+/// One line: "battle: winner=player frames=... p1=ID hp/max p2=ID hp/max ... hash=...".
+[[nodiscard]] std::string FormatBattleOutcome(const BattleOutcome& outcome);
+/// True once the end-of-fight sequence has handed over (result menu or scene change).
+[[nodiscard]] bool BattleFinished();
+
+[[nodiscard]] const char* GameModeName(GameMode mode);
+[[nodiscard]] const char* GameDifficultName(GameDifficult difficult);
+/// Parses "ARCADE".."TOWER" / "EASY".."HELL"; false when unknown.
+bool ParseGameMode(const std::string& text, GameMode& out);
+bool ParseGameDifficult(const std::string& text, GameDifficult& out);
+
+}  // namespace kestrix

@@ -1,0 +1,173 @@
+#include "BattleFixture.h"
+
+#include "battle/MapInfo.h"
+#include "effects/CameraFxHandle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "modes/GameManager.h"
+#include "modes/TowerManager.h"
+#include "ui/Hub.h"
+#include "ui/InGameGUI.h"
+
+using namespace kestrix;
+
+namespace {
+
+class BattleFlowTest : public test::BattleFixture {
+protected:
+    const std::vector<ConfigFighterRecord>& Fighters() { return ConfigDataManager::configFighter()->records; }
+    // Kills the current opponent the way a finishing hit would (through the HP setter).
+    void KillOpponent() { P2()->SetHP(0); }
+};
+
+TEST_F(BattleFlowTest, BuildsMapAndBothFightersFromTheTables) {
+    ASSERT_TRUE(ConfigDataManager::LoadAll());
+    BattleSetup setup;
+    setup.npc = 3;
+    setup.map = 2;
+    // One past the table, as the game flow may leave it: the battle builds fighter 0.
+    StartBattle(setup, 7, "", [&] { GameManager::I()->player = static_cast<int>(Fighters().size()); });
+    Step(2);
+    ASSERT_NE(P1(), nullptr);
+    ASSERT_NE(P2(), nullptr);
+    EXPECT_EQ(P1()->mFighterConfig.name, Fighters()[0].name);
+    EXPECT_EQ(P2()->mFighterConfig.name, Fighters()[3].name);
+    EXPECT_EQ(P1()->levelPowerInfo.size(), Fighters()[0].GetLevelData().size());
+    EXPECT_EQ(P1()->_oppenent.Get(), P2());
+    EXPECT_EQ(P2()->_oppenent.Get(), P1());
+
+    MapInfo* map = battle->currentMap.Get();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->gameObject()->tag(), "MAP");
+    EXPECT_LT(map->left, map->right);
+    EXPECT_EQ(P1()->transform()->position().x, map->p1SpawmPoint->position().x);
+    EXPECT_EQ(P2()->transform()->position().x, map->p2SpawmPoint->position().x);
+    EXPECT_TRUE(CameraFxHandle::I()->isInitDone);
+    EXPECT_EQ(InGameGUI::I()->p1Hub->avatarPath, "UI/MenuAvatar/" + Fighters()[0].image);
+    EXPECT_EQ(InGameGUI::I()->p2Hub->avatarPath, "UI/MenuAvatar/" + Fighters()[3].image);
+    EXPECT_EQ(P1()->stateID(), StateID::NullStateID);
+}
+
+TEST_F(BattleFlowTest, MapOutsideTheTableFallsBackToTheFirst) {
+    engine::LogCapture log;
+    BattleSetup setup;
+    setup.map = 999;
+    StartBattle(setup);
+    Step(2);
+    EXPECT_NE(battle->currentMap.Get(), nullptr);
+    EXPECT_EQ(log.Count("map 999"), 1);
+}
+
+TEST_F(BattleFlowTest, OpeningHoldsTheFightersThenStartsBoth) {
+    StartBattle(BattleSetup{});
+    // 0.8 + 0.5 + 0.5 + 0.3 + 0.2 + 0.8 + 0.5 + 0.8 s of opening.
+    Step(120);
+    EXPECT_FALSE(battle->fightStarted);
+    EXPECT_EQ(P1()->stateID(), StateID::NullStateID);
+    EXPECT_EQ(InGameGUI::I()->readyCount, 1);
+    EXPECT_TRUE(GameManager::I()->HavePlayGame);
+    ASSERT_TRUE(RunOpening(30));
+    EXPECT_EQ(InGameGUI::I()->fightCount, 1);
+    EXPECT_TRUE(InGameGUI::I()->menuBtn->activeSelf());
+    EXPECT_NE(P1()->stateID(), StateID::NullStateID);
+    EXPECT_NE(P2()->stateID(), StateID::NullStateID);
+}
+
+TEST_F(BattleFlowTest, PlayerDeathEndsTheFightAndOpensTheRewardMenu) {
+    StartBattle(BattleSetup{});
+    ASSERT_TRUE(RunOpening());
+    P1()->SetHP(0);
+    EXPECT_TRUE(battle->battleEnded);
+    EXPECT_FALSE(battle->battleWon);
+    EXPECT_EQ(InGameGUI::I()->loseFxCount, 1);
+    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 600));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, "RewardMenu");
+    EXPECT_FALSE(GameManager::I()->isWin);
+}
+
+TEST_F(BattleFlowTest, RebornRestoresTheFractionAndReplaysTheOpening) {
+    StartBattle(BattleSetup{});
+    ASSERT_TRUE(RunOpening());
+    P1()->SetHP(0);
+    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 600));
+    battle->Reborn(0.5f);
+    EXPECT_EQ(battle->RebornCounter, 1);
+    EXPECT_EQ(P1()->HP(), static_cast<int>(P1()->maxHP * 0.5f));
+    EXPECT_FALSE(P1()->isDead());
+    battle->fightStarted = false;
+    ASSERT_TRUE(RunOpening());
+    EXPECT_EQ(InGameGUI::I()->readyCount, 2);
+    EXPECT_EQ(InGameGUI::I()->fightCount, 2);
+    EXPECT_EQ(P1()->stateID(), StateID::IdleStateID);
+}
+
+TEST_F(BattleFlowTest, SurvivalReplacesTheFallenOpponentAboveItsPlace) {
+    BattleSetup setup;
+    setup.mode = GameMode::SURVIVAL;
+    setup.npc = -1;
+    StartBattle(setup);
+    ASSERT_TRUE(RunOpening());
+    const int oldId = GameManager::I()->npc;
+    engine::Ref<BaseCharacter> old = P2();
+    const int playerHp = P1()->HP();
+    KillOpponent();
+    EXPECT_FALSE(battle->battleEnded);
+    ASSERT_TRUE(StepUntil([&] { return battle->opponentsSpawned == 1; }, 600));
+    engine::Vector3 oldPos = old->transform()->position();
+    EXPECT_NE(P2(), old.Get());
+    EXPECT_FLOAT_EQ(P2()->transform()->position().y, oldPos.y + 30.0f);
+    EXPECT_EQ(GameManager::I()->arcadeLastEnemy, std::vector<int32_t>{oldId});
+    EXPECT_NE(GameManager::I()->npc, GameManager::I()->player);
+    EXPECT_EQ(P1()->_oppenent.Get(), P2());
+    // The old one goes after a second; the new one fights about three seconds later.
+    ASSERT_TRUE(StepUntil([&] { return !old; }, 60));
+    EXPECT_EQ(P2()->stateID(), StateID::NullStateID);
+    ASSERT_TRUE(StepUntil([&] { return P2()->stateID() != StateID::NullStateID; }, 120));
+    EXPECT_EQ(P1()->HP(), playerHp);
+    EXPECT_FALSE(battle->battleEnded);
+}
+
+TEST_F(BattleFlowTest, SurvivalFifthOpponentWinsTheRun) {
+    BattleSetup setup;
+    setup.mode = GameMode::SURVIVAL;
+    StartBattle(setup);
+    ASSERT_TRUE(RunOpening());
+    GameManager::I()->arcadeLastEnemy = {2, 3, 4, 5};
+    KillOpponent();
+    EXPECT_TRUE(battle->battleEnded);
+    EXPECT_TRUE(battle->battleWon);
+    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 900));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, "RewardMenu");
+    EXPECT_TRUE(GameManager::I()->isWin);
+    EXPECT_EQ(battle->opponentsSpawned, 0);
+}
+
+TEST_F(BattleFlowTest, TowerStageFightsEveryEnemyBeforeItsResult) {
+    ASSERT_TRUE(ConfigDataManager::LoadAll());
+    TowerManager* tower = TowerManager::I();
+    TowerConfigData stage;
+    stage.Enemies = {Fighters()[2].name, Fighters()[5].name, Fighters()[6].name};
+    tower->Config.Record = {stage};
+    BattleSetup setup;
+    setup.mode = GameMode::TOWER;
+    StartBattle(setup);
+    ASSERT_TRUE(RunOpening());
+    std::vector<std::string> fought;
+    for (int enemy = 0; enemy < 3; ++enemy) {
+        ASSERT_TRUE(StepUntil([&] { return P2()->stateID() != StateID::NullStateID; }, 300)) << enemy;
+        fought.push_back(P2()->mFighterConfig.name);
+        KillOpponent();
+        if (enemy < 2) {
+            EXPECT_FALSE(battle->battleEnded);
+            ASSERT_TRUE(StepUntil([&] { return battle->opponentsSpawned == enemy + 1; }, 600));
+        }
+    }
+    EXPECT_EQ(fought, stage.Enemies);
+    EXPECT_TRUE(battle->battleWon);
+    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 900));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, "TowerRewardMenu");
+    EXPECT_TRUE(InGameGUI::I()->openedMenuParamWin);
+}
+
+}  // namespace
