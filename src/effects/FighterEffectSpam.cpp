@@ -8,6 +8,7 @@
 #include "engine/pool/SpawnPool.h"
 #include "engine/resources/Resources.h"
 #include "effects/EffectComponents.h"
+#include "fighters/AudioHandle.h"
 #include "modes/GameConfig.h"
 
 namespace kestrix {
@@ -47,6 +48,7 @@ void FighterEffectSpam::Init() {
         engine::Log::Error("FighterEffectSpam: %s has no body node", gameObject()->name().c_str());
         return;
     }
+    audioHandle = GetComponent<AudioHandle>();
     _trans = root->GetChild(0);
     _spriteTrans = _trans->Find("SPRITE");
     GameObject* point = GameObject::Create("SpamEffPoint");
@@ -113,11 +115,16 @@ GameObject* FighterEffectSpam::MakeDirect(const FighterEffectItem& item) {
 
 void FighterEffectSpam::ShowAura(bool isShow, bool isOnGround, engine::Color color) {
     if (!isShow) {
+        if (AudioHandle* audio = audioHandle.Get()) audio->StopSoundSmooth(SoundIndex::KI_CHARGE_LOOP);
         HideAll();
         return;
     }
     auraShown = true;
     auraColor = color;
+    if (AudioHandle* audio = audioHandle.Get()) {
+        audio->PlaySound(SoundIndex::KI_CHARGE_START);
+        audio->PlaySound(SoundIndex::KI_CHARGE_LOOP);
+    }
     if (GameObject* aura = SpawnPrefab(auraPrefab.prefab)) {
         if (auto* look = aura->GetComponent<EffectLook>()) look->color = color;
         engine::Transform* t = aura->transform();
@@ -171,6 +178,7 @@ void FighterEffectSpam::ShowSuperFX(bool isShow) {
 
 void FighterEffectSpam::SpawnJumpFX() {
     ++jumpFxCount;
+    if (AudioHandle* audio = audioHandle.Get()) audio->PlaySound(SoundIndex::JUMP);
     SpawnAt(jumpFXPrefab, CalculatorSpawnPosition(jumpFXPrefab.offset));
 }
 
