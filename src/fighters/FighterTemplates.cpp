@@ -5,6 +5,7 @@
 
 #include "ai/AIControl.h"
 #include "combat/CheckAtkCollider.h"
+#include "combat/KiBlast.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -119,6 +120,7 @@ engine::GameObject* BuildFighter(const char* rootName, bool isPlayer) {
 void RegisterFighterTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterSkillTemplates();
         engine::Templates::Register(GameConfig::PLAYER_PREFAB_PATH,
                                     [] { return BuildFighter<PlayerControl>("PLAYER", true); });
         engine::Templates::Register(GameConfig::NPC_PREFAB_PATH, [] { return BuildFighter<NpcControl>("AI", false); });
