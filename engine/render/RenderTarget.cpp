@@ -65,9 +65,16 @@ void RenderTarget::BeginFrame(Color canvasColor) {
         RectF v = letterbox_.Viewport();
         Color32 c = ToColor32(canvasColor);
         c.a = 255;
-        raster_->Fill({0, 0, raster_->width(), raster_->height()}, Color32{0, 0, 0, 255});
+        // The bars, then the canvas: every pixel written once.
+        const int w = raster_->width(), h = raster_->height();
         const int x0 = static_cast<int>(v.x), y0 = static_cast<int>(v.y);
-        raster_->Fill({x0, y0, x0 + static_cast<int>(v.w), y0 + static_cast<int>(v.h)}, c);
+        const int x1 = x0 + static_cast<int>(v.w), y1 = y0 + static_cast<int>(v.h);
+        const Color32 bar{0, 0, 0, 255};
+        raster_->Fill({0, 0, w, y0}, bar);
+        raster_->Fill({0, y1, w, h}, bar);
+        raster_->Fill({0, y0, x0, y1}, bar);
+        raster_->Fill({x1, y0, w, y1}, bar);
+        raster_->Fill({x0, y0, x1, y1}, c);
         return;
     }
     SDL_Renderer* r = renderer();

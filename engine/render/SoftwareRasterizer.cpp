@@ -21,7 +21,9 @@ constexpr int kSubBits = 8;
 constexpr int64_t kSub = int64_t{1} << kSubBits;
 constexpr int64_t kHalf = kSub / 2;
 // Beyond this (px) the edge products could leave int64; nothing real is that far out.
-constexpr float kMaxCoord = 4.0e6f;
+constexpr float kMaxCoord = 1.0e6f;
+
+#define KX_INLINE inline __attribute__((always_inline))
 
 enum Kind : uint8_t { kFill, kTriangles, kRectangles };
 enum class Sample : uint8_t { None, Nearest, Linear, AlphaNearest, AlphaLinear };
@@ -57,6 +59,16 @@ inline uint32_t Lerp4(uint32_t a, uint32_t b, uint32_t w) {
     return rb | (ga << 8);
 }
 
+// Stores one pixel value `n` times, four at a time where it can.
+KX_INLINE void FillPixels(uint32_t* dst, int n, uint32_t value) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+#endif
+    for (; i < n; ++i) dst[i] = value;
+}
+
 struct SpanState {
     float u = 0, v = 0, dudx = 0, dvdx = 0;  // texel units
     float c[4] = {0, 0, 0, 0};                // 0..255
@@ -64,8 +76,6 @@ struct SpanState {
     Color32 flat;
     bool rowConstantV = false;  // v does not change along the span (rectangles)
 };
-
-#define KX_INLINE inline __attribute__((always_inline))
 
 // Texture coordinates step in 16.16 fixed point along a span; 64 bits so
 // stray uv far outside 0..1 cannot overflow.
@@ -242,7 +252,7 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
         if constexpr (B == BlendMode::Normal) {
             if (c.a == 0) return;
             if (c.a == 255) {
-                std::fill_n(dst, n, Pack(c));
+                FillPixels(dst, n, Pack(c));
                 return;
             }
         }
@@ -445,7 +455,10 @@ bool Finite(const Vertex& v) {
            std::fabs(v.position.y) < kMaxCoord;
 }
 
-inline int64_t Snap(float v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * kSub)); }
+inline int64_t Snap(float v) {
+    const double x = static_cast<double>(v) * kSub;  // |x| < 2^28: fits, rounds half away like llround
+    return static_cast<int64_t>(x + (x >= 0.0 ? 0.5 : -0.5));
+}
 
 inline float SafeUv(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
@@ -807,7 +820,7 @@ void SoftwareRasterizer::RunBand(int by0, int by1) {
             const uint32_t px = Pack(cmd.color);
             const int x0 = cmd.clip.x0, n = cmd.clip.x1 - cmd.clip.x0;
             for (int y = std::max(by0, cmd.clip.y0); y < std::min(by1, cmd.clip.y1); ++y)
-                std::fill_n(buffer_.data() + static_cast<size_t>(y) * width_ + x0, n, px);
+                FillPixels(buffer_.data() + static_cast<size_t>(y) * width_ + x0, n, px);
             continue;
         }
         const RasterTexture& tex = textures_[cmd.texture];
@@ -844,20 +857,63 @@ void SoftwareRasterizer::RunBand(int by0, int by1) {
             st.dudx = t.dudx;
             st.dvdx = t.dvdx;
             for (int k = 0; k < 4; ++k) st.dc[k] = t.dcdx[k];
+            // Each edge bounds the row's span at floor(M / D), M stepping by a
+            // constant per row: an exact integer walk, no division per row.
+            struct Walk {
+                int64_t q, r, d, qs, rs;
+            };
+            Walk walks[3];
+            int side[3];  // +1 bounds the left end, -1 the right, 0 flat (b >= 0 or nothing)
+            int64_t flatB[3] = {0, 0, 0}, flatStep[3] = {0, 0, 0};
+            const int64_t py0 = static_cast<int64_t>(ty0) * kSub + kHalf;
+            for (int e = 0; e < 3; ++e) {
+                const int64_t a = t.a[e];
+                const int64_t b = t.c[e] * py0 + t.d[e];
+                int64_t m, d, step;
+                if (a > 0) {
+                    // a * (256x + 128) + b >= 0  <=>  x >= ceil((-b - 128a) / 256a)
+                    side[e] = 1;
+                    d = kSub * a;
+                    m = -b - kHalf * a + d - 1;
+                    step = -kSub * t.c[e];
+                } else if (a < 0) {
+                    side[e] = -1;
+                    d = -kSub * a;
+                    m = b + kHalf * a;
+                    step = kSub * t.c[e];
+                } else {
+                    side[e] = 0;
+                    flatB[e] = b;
+                    flatStep[e] = kSub * t.c[e];
+                    continue;
+                }
+                Walk& w = walks[e];
+                w.d = d;
+                w.q = FloorDiv(m, d);
+                w.r = m - w.q * d;
+                w.qs = FloorDiv(step, d);
+                w.rs = step - w.qs * d;
+            }
             for (int y = ty0; y < ty1; ++y) {
-                const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
                 int64_t xl = cx0, xr = cx1;
                 bool empty = false;
                 for (int e = 0; e < 3; ++e) {
-                    const int64_t a = t.a[e];
-                    const int64_t b = t.c[e] * py + t.d[e];
-                    if (a > 0) {
-                        // a * (256x + 128) + b >= 0
-                        xl = std::max(xl, CeilDiv(-b - kHalf * a, kSub * a));
-                    } else if (a < 0) {
-                        xr = std::min(xr, FloorDiv(b + kHalf * a, -kSub * a));
-                    } else if (b < 0) {
-                        empty = true;
+                    if (side[e] == 0) {
+                        empty = empty || flatB[e] < 0;
+                        flatB[e] += flatStep[e];
+                        continue;
+                    }
+                    Walk& w = walks[e];
+                    if (side[e] > 0) {
+                        xl = std::max(xl, w.q);
+                    } else {
+                        xr = std::min(xr, w.q);
+                    }
+                    w.q += w.qs;
+                    w.r += w.rs;
+                    if (w.r >= w.d) {
+                        w.r -= w.d;
+                        ++w.q;
                     }
                 }
                 if (empty || xl > xr) continue;
