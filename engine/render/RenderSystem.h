@@ -39,7 +39,9 @@ struct RenderStats {
 /// Renderer into the world list, lets screen drawers fill the screen list,
 /// sorts both, maps the world through the main camera and the letterbox, and
 /// hands consecutive items with the same texture, blend and clip to SDL in
-/// one SDL_RenderGeometry call. Presenting is left to the caller.
+/// one SDL_RenderGeometry call. Targets drawn by our SoftwareRasterizer
+/// (off-screen ones, a window's software fallback) get the items recorded in
+/// order and rasterised once per list instead. Presenting is left to the caller.
 ///
 /// World::Current()->Service<RenderSystem>().
 class RenderSystem : public WorldSystem {

@@ -24,8 +24,9 @@ struct RendererContext {
 };
 
 /// Something the frame is drawn into: a window (Display) or an off-screen
-/// software surface (HeadlessTarget). The canvas (1280x720) is letterboxed
-/// into its output.
+/// buffer (HeadlessTarget). The canvas (1280x720) is letterboxed into its
+/// output. Drawing goes through SDL's renderer, or through our
+/// SoftwareRasterizer when the target has one (then renderer() may be null).
 class RenderTarget {
 public:
     virtual ~RenderTarget();
