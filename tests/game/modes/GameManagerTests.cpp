@@ -76,18 +76,18 @@ TEST_F(GameManagerTest, NewEnemyIsNeverComingSoonThePlayerOrAlreadyBeaten) {
 
 TEST_F(GameManagerTest, ClearOperationsResetTheRunAndPickTheMenu) {
     struct Case {
-        void (GameManager::*clear)();
+        void (*clear)(GameManager&);
         const char* menu;
         bool clearsBonus;
-    } cases[] = {{&GameManager::ClearToMenu, "SelectModeMenu", true},
-                 {&GameManager::ClearToTowerMenu, "TowerModeMainMenu", true},
-                 {&GameManager::ClearToMainMenu, "MainMenu", true},
-                 {&GameManager::ClearToTournament, "TournamentMainMenu", false}};
+    } cases[] = {{[](GameManager& g) { g.ClearToMenu(); }, "SelectModeMenu", true},
+                 {[](GameManager& g) { g.ClearToTowerMenu(); }, "TowerModeMainMenu", true},
+                 {[](GameManager& g) { g.ClearToMainMenu(); }, "MainMenu", true},
+                 {[](GameManager& g) { g.ClearToTournament(); }, "TournamentMainMenu", false}};
     for (const auto& c : cases) {
         game->currentHP = 77;
         game->totalBonus = 5;
         game->arcadeLastEnemy = {4};
-        (game->*c.clear)();
+        c.clear(*game);
         EXPECT_EQ(game->currentHP, 0) << c.menu;
         EXPECT_EQ(game->defaultMenu, c.menu);
         EXPECT_EQ(game->totalBonus, c.clearsBonus ? 0 : 5) << c.menu;
