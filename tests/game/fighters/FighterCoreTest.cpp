@@ -1,6 +1,8 @@
 #include "game/fighters/FighterFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "fighters/AudioHandle.h"
 #include "fighters/FighterAnimator.h"
@@ -215,6 +217,93 @@ TEST_F(FighterCoreTest, UltimateVariantFollowsUltimateCustomCaseSensitively) {
                    Case{"s1", UltimateKind::Standard}, Case{"", UltimateKind::Standard}}) {
         EXPECT_EQ(UltimateKindOf(c.custom), c.kind) << c.custom;
     }
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class AnimatorTest : public FighterFixture {};
+
+TEST_F(AnimatorTest, HitEventDealsTheHitOfTheIndexPlaying) {
+    struct Case {
+        AnimationIndex::eAnimationIndex index;
+        HitDataIndexName hit;
+    };
+    const Case cases[] = {
+        {AnimationIndex::ATK_COMBO_0, HitDataIndexName::ATK_COMBO_1},
+        {AnimationIndex::ATK_COMBO_1, HitDataIndexName::ATK_COMBO_2},
+        {AnimationIndex::ATK_COMBO_3, HitDataIndexName::ATK_COMBO_4},
+        {AnimationIndex::SUPER_ATK, HitDataIndexName::SUPER_ATK_1},
+        {AnimationIndex::SUPER_ATK_DASH, HitDataIndexName::SUPER_ATK_PUSH},
+        {AnimationIndex::TELEPORT_ATK_UP, HitDataIndexName::DASH_ATK},
+        {AnimationIndex::TELEPORT_ATK_FORWARD, HitDataIndexName::DASH_ATK},  // shares "Atk_Combo_1"
+        {AnimationIndex::COUNTER_PREPARE, HitDataIndexName::COUNTER_ATK},
+    };
+    auto* p = MakePlayer(Levels("Rendo", 1));
+    engine::GameObject* box = p->animator->mAttackCollider.Get();
+    ASSERT_NE(box, nullptr);
+    for (const Case& c : cases) {
+        p->SetHitDataIndex(HitDataIndexName::NONE);
+        p->animator->Play(c.index, "");
+        EXPECT_FALSE(box->activeSelf());  // a new animation disarms the box
+        p->animator->OnHitEvent();
+        EXPECT_EQ(p->currentHitDataIndex, c.hit) << static_cast<int>(c.index);
+        EXPECT_TRUE(box->activeSelf());
+        p->animator->Play(AnimationIndex::IDLE, "");
+    }
+}
+
+TEST_F(AnimatorTest, HitEventInAnUnmappedAnimationLogsAndKeepsTheIndex) {
+    auto* p = MakePlayer(Levels("Rendo", 1));
+    p->SetHitDataIndex(HitDataIndexName::ATK_COMBO_3);
+    p->animator->Play(AnimationIndex::CHARGE, "");
+    engine::LogCapture log;
+    p->animator->OnHitEvent();
+    EXPECT_EQ(log.Count("CHARGE"), 1u);
+    EXPECT_EQ(p->currentHitDataIndex, HitDataIndexName::ATK_COMBO_3);
+    EXPECT_TRUE(p->animator->mAttackCollider->activeSelf());
+}
+
+TEST_F(AnimatorTest, PlayingTheSameNameDoesNotRestartAndOnlyIdleLoops) {
+    auto* p = MakePlayer(Levels("Rendo", 1));
+    p->animator->Play(AnimationIndex::ATK_COMBO_0, "");
+    Step(2);
+    const auto* entry = p->animator->ActiveSkeleton()->state()->current();
+    ASSERT_NE(entry, nullptr);
+    float t = entry->trackTime;
+    EXPECT_FALSE(entry->loop);
+    p->animator->Play(AnimationIndex::ATK_COMBO_0, "");
+    EXPECT_EQ(p->animator->ActiveSkeleton()->state()->current()->trackTime, t);
+    p->animator->Play(AnimationIndex::IDLE, "");
+    EXPECT_TRUE(p->animator->ActiveSkeleton()->state()->current()->loop);
+    // An empty custom combo name falls back to the index's default.
+    p->animator->Play(AnimationIndex::ATK_COMBO_1, "");
+    EXPECT_EQ(p->animator->CurrentAnimationName(), "Atk_Combo_7");
+}
+
+TEST_F(AnimatorTest, SoundOffAtTheStartMutesTheWholeBattle) {
+    DataManager::I()->SetSoundOn(false);
+    auto* p = MakePlayer(Levels("Rendo", 1));
+    EXPECT_TRUE(p->audioHandle->isMute);
+    EXPECT_TRUE(p->audioHandle->sounds.empty());
+    DataManager::I()->SetSoundOn(true);
+    p->PlaySound(SoundIndex::TELEPORT);
+    EXPECT_EQ(p->audioHandle->playCount, 0);
+    DataManager::I()->SetSoundOn(true);
+}
+
+TEST_F(AnimatorTest, FirstSoundWithAnIndexIsTheOnePlayed) {
+    auto levels = Levels("Rendo", 1);
+    SoundData twin = levels[0].soundData[0];
+    twin.volume = 0.1f;
+    levels[0].soundData.push_back(twin);
+    auto* p = MakePlayer(levels);
+    Sound* s = p->audioHandle->Find(twin.soundIndex);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->soundData.volume, levels[0].soundData[0].volume);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fighters/FighterAnimator.h"
+#include "ui/InGameGUI.h"
 #include "fighters/FighterMoveController2D.h"
 #include "services/TutorialManager.h"
 #include "ui/InGameGUI.h"
@@ -190,6 +191,53 @@ TEST_F(HitReceptionTest, TrainingNeverDies) {
     player->OnGetHit(Hit(HitType::Normal, 100000), {});
     EXPECT_FALSE(player->isDead());
     EXPECT_EQ(player->HP(), player->maxHP);
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class EndOfFightTest : public FighterFixture {};
+
+TEST_F(EndOfFightTest, OpponentDeathEndsTheBattleOnlyWhenTheRunIsOver) {
+    struct Case {
+        GameMode mode;
+        int beaten;  // survival opponents already beaten
+        bool ends;
+    };
+    for (Case c : {Case{GameMode::VERSUS, 0, true}, Case{GameMode::SURVIVAL, 1, false},
+                   Case{GameMode::SURVIVAL, 4, true}}) {
+        GameManager::I()->gameMode = c.mode;
+        GameManager::I()->arcadeLastEnemy.assign(static_cast<size_t>(c.beaten), 3);
+        auto* p = MakePlayer(Levels("Rendo", 1), {0, 25, 0});
+        auto* n = MakeNpc(Levels("Jexa", 1), {100, 25, 0});
+        Start(p, n);
+        InGameGUI::I()->openedMenu.clear();
+        n->SetHP(0);
+        EXPECT_TRUE(n->isDead());
+        EXPECT_EQ(n->currentState, n->deadState.get());
+        EXPECT_EQ(p->currentState == p->winState.get(), c.ends) << static_cast<int>(c.mode) << c.beaten;
+        EXPECT_EQ(p->stateID() == StateID::IdleStateID, !c.ends);
+        engine::DestroyImmediate(p->gameObject());
+        engine::DestroyImmediate(n->gameObject());
+        Step(1);
+    }
+}
+
+TEST_F(EndOfFightTest, WinnerRecordsTheResultAndCarriesItsHp) {
+    auto* p = MakePlayer(Levels("Rendo", 1), {0, 25, 0});
+    auto* n = MakeNpc(Levels("Jexa", 1), {100, 25, 0});
+    Start(p, n);
+    Step(1);  // the mover's flags see the ground
+    p->SetHP(640);
+    n->SetHP(0);
+    EXPECT_TRUE(GameManager::I()->isWin);
+    EXPECT_EQ(GameManager::I()->currentHP, 640);
+    EXPECT_EQ(p->animator->CurrentAnimationName(), "Tranform_2_2");
+    n->SetHP(0);  // a second report changes nothing
+    EXPECT_EQ(GameManager::I()->currentHP, 640);
 }
 
 }  // namespace
