@@ -7,6 +7,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/TouchControls.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Resources.h"
@@ -73,8 +74,8 @@ void InGameManager::Start() {
     engine::Log::Info("PLAY_FIGHTER index=%d", GameManager::I()->player);
 }
 
-void InGameManager::OnApplicationFocus(bool /*hasFocus*/) {
-    // Vibration is not wired to a device yet; nothing runs that could be cancelled.
+void InGameManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) engine::TouchControls::Get().CancelVibration();
 }
 
 bool InGameManager::InitBattle() {

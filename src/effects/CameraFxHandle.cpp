@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/TouchControls.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
 #include "battle/MapInfo.h"
@@ -112,7 +113,10 @@ void CameraFxHandle::ShakeNormalWithFlash() {
         s->shakeAmount = 2.0f * s->maxShakeAmount;
         s->shakeDuration = 0.3f;
     }
-    if (DataManager::I()->isVibrateOn()) ++hapticPulses;
+    if (DataManager::I()->isVibrateOn()) {
+        ++hapticPulses;
+        (void)engine::TouchControls::Get().VibrateLight();
+    }
 }
 
 void CameraFxHandle::ShakeShort() {
