@@ -115,7 +115,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.options.battle = true;
         } else if (a == "--mode") {
             auto v = value("--mode");
-            if (!v || !ParseGameMode(*v, r.options.battleSetup.mode)) return fail("--mode: not a game mode: " + v.value_or(""));
+            if (!v || !ParseGameMode(*v, r.options.battleSetup.mode))
+                return fail("--mode: not a game mode: " + v.value_or(""));
         } else if (a == "--difficulty") {
             auto v = value("--difficulty");
             if (!v || !ParseGameDifficult(*v, r.options.battleSetup.difficulty))

@@ -59,6 +59,17 @@ TEST_F(BattleFlowTest, MapOutsideTheTableFallsBackToTheFirst) {
     EXPECT_EQ(log.Count("map 999"), 1);
 }
 
+TEST_F(BattleFlowTest, MissingAiProfileIsReportedAndTheFightStillRuns) {
+    engine::LogCapture log;
+    StartBattle(BattleSetup{}, 7, "", [] { GameManager::I()->enemyAILv = 99999; });
+    ASSERT_TRUE(RunOpening());
+    EXPECT_EQ(log.Count("no AI profile with id 99999"), 1);
+    Step(90);
+    EXPECT_FALSE(P2()->isDead());
+    P2()->SetHP(0);
+    EXPECT_TRUE(battle->battleWon);
+}
+
 TEST_F(BattleFlowTest, OpeningHoldsTheFightersThenStartsBoth) {
     StartBattle(BattleSetup{});
     // 0.8 + 0.5 + 0.5 + 0.3 + 0.2 + 0.8 + 0.5 + 0.8 s of opening.
