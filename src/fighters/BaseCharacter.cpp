@@ -304,8 +304,8 @@ void BaseCharacter::HitOpponentCommon(Vector3 position, bool logMissingHit) {
     const HitData* hit = GetHitData(currentHitDataIndex);
     if (hit == nullptr) {
         if (logMissingHit) {
-            engine::Log::Error("%s: no HitData for index %d", gameObject()->name().c_str(),
-                               static_cast<int>(currentHitDataIndex));
+            engine::Log::Error("%s: no HitData %s in its current form", gameObject()->name().c_str(),
+                               HitDataIndexNameText(currentHitDataIndex));
         }
         return;
     }

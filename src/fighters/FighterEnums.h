@@ -40,6 +40,15 @@ enum class HitDataIndexName : int32_t {
     ULTIMATE_MOVE_LOSE = 14,
 };
 
+/// The enumerator's name ("ATK_COMBO_1"), for log lines; "?" outside the range.
+[[nodiscard]] constexpr const char* HitDataIndexNameText(HitDataIndexName index) {
+    constexpr const char* kNames[] = {"NONE",        "ATK_COMBO_1",     "ATK_COMBO_2",  "ATK_COMBO_3",     "ATK_COMBO_4",
+                                      "NORMAL_MOVE", "ULTIMATE_MOVE_0", "SUPER_ATK_1",  "SUPER_ATK_2",     "SUPER_ATK_PUSH",
+                                      "DASH_ATK",    "COUNTER",         "COUNTER_ATK",  "ULTIMATE_MOVE_1", "ULTIMATE_MOVE_LOSE"};
+    auto i = static_cast<int32_t>(index);
+    return i >= 0 && i < 15 ? kNames[i] : "?";
+}
+
 enum class HitType : int32_t { Normal = 0, Hard = 1, Broken = 2 };
 
 enum class HitDirection : int32_t { Horizontal = 0, Vertical = 1, None = 2 };

@@ -1,5 +1,6 @@
 #include "game/fighters/FighterFixture.h"
 
+#include "engine/core/Log.h"
 #include "fighters/AudioHandle.h"
 #include "fighters/FighterAnimator.h"
 #include "fighters/FighterMoveController2D.h"
@@ -204,6 +205,52 @@ TEST_F(MeleeTest, UntriggeredCounterEndsAtEndTimeIntoBlockWhenHeld) {
     Step(3);
     EXPECT_EQ(player->stateID(), StateID::BlockStateID);
     EXPECT_FALSE(player->canCounterAtk);
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class CounterWaveTest : public MeleeTest {};
+
+TEST_F(CounterWaveTest, TriggeredCounterSpawnsEachEntryOnceAfterItsTimeAndEnds) {
+    SetUpFight(40.0f);
+    // Player counters; the opponent's combo hit triggers it.
+    player->ChangeState(player->counterState.get());
+    player->counterState->stateData.endTime = 10.0f;
+    const CounterStateData& data = player->counterState->stateData;
+    ASSERT_EQ(data.projectile.size(), 1u);
+    npc->ChangeState(npc->atkComboState[0].get());
+    ASSERT_TRUE(StepUntil([&] { return player->counterState->counterActive; }, 15));
+    EXPECT_EQ(player->counterState->spawnProjectileIndex, 0);
+    int framesToSpawn = static_cast<int>(data.projectile[0].timeCreate * 30.0f);
+    Step(framesToSpawn);
+    EXPECT_LE(player->counterState->spawnProjectileIndex, 1);
+    Step(2);
+    EXPECT_EQ(player->counterState->spawnProjectileIndex, 1);
+    EXPECT_EQ(player->counterState->spawnFXIndex, static_cast<int>(data.particleFx.size()));
+    Step(5);
+    EXPECT_EQ(player->counterState->spawnProjectileIndex, 1);  // once only
+    ASSERT_TRUE(StepUntil([&] { return player->stateID() == StateID::IdleStateID; }, 40));
+    EXPECT_FALSE(player->canCounterAtk);
+}
+
+TEST_F(CounterWaveTest, MissingHitDataIsDroppedAndNamedInTheLog) {
+    SetUpFight();
+    auto levels = Levels("Jexa", 1);
+    // An opponent whose form lacks its first combo hit.
+    engine::DestroyImmediate(npc->gameObject());
+    std::erase_if(levels[0].hitDataList, [](const HitData& h) { return h.index == HitDataIndexName::ATK_COMBO_1; });
+    npc = MakeNpc(levels, {30, 25, 0});
+    Start(player, npc);
+    int hp = player->HP();
+    engine::LogCapture log;
+    npc->ChangeState(npc->atkComboState[0].get());
+    Step(10);
+    EXPECT_EQ(player->HP(), hp);
+    EXPECT_EQ(log.Count("ATK_COMBO_1"), 1u);
 }
 
 }  // namespace
