@@ -1,5 +1,8 @@
 #include "BattleFixture.h"
 
+#include <memory>
+#include <thread>
+
 using namespace kestrix;
 
 namespace {
@@ -32,27 +35,30 @@ constexpr const char* kScript = R"(
 472 ATK up
 )";
 
-std::vector<uint64_t> PlayFight(uint64_t seed) {
+// One whole fight in its own world on the calling thread; the state hash of every frame.
+std::vector<uint64_t> PlayFight(uint64_t seed, int frames = 900) {
     std::vector<uint64_t> hashes;
-    class Run : public test::BattleFixture {
-    public:
-        void TestBody() override {}
-        void Play(uint64_t s, std::vector<uint64_t>& out) {
-            SetUp();
-            BattleSetup setup;
-            setup.mode = GameMode::VERSUS;
-            setup.player = 0;
-            setup.npc = 1;
-            setup.difficulty = GameDifficult::HARD;
-            StartBattle(setup, s, kScript);
-            for (int f = 0; f < 900; ++f) {
-                Step(1);
-                out.push_back(BattleStateHash());
-            }
-            TearDown();
+    test::TempDir dir;
+    {
+        auto world = std::make_unique<engine::World>();
+        engine::Services::Configure(dir.Path(), seed);
+        RegisterScenes(*world);
+        BattleSetup setup;
+        setup.mode = GameMode::VERSUS;
+        setup.player = 0;
+        setup.npc = 1;
+        setup.difficulty = GameDifficult::HARD;
+        if (!PrepareBattle(setup)) return hashes;
+        auto script = engine::InputScript::Parse(kScript, "fight-script");
+        if (!script) return hashes;
+        engine::TouchControls::Get().SetInputScript(*script);
+        if (!world->scenes().LoadSceneImmediate(SceneIndex::Battle)) return hashes;
+        for (int f = 0; f < frames; ++f) {
+            world->Step(1.0 / 30.0);
+            hashes.push_back(BattleStateHash());
         }
-    } run;
-    run.Play(seed, hashes);
+    }
+    engine::ResetAllSingletons();
     return hashes;
 }
 
@@ -63,6 +69,22 @@ TEST(BattleDeterminism, TheSameSeedAndInputPlayTheSameFight) {
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i + 1;
     // The hash moves with the fight (it is not a constant).
     EXPECT_NE(first[200], first[600]);
+}
+
+// Worlds on several threads keep to themselves: each plays the fight it would play alone.
+TEST(BattleDeterminism, FightsOnSeveralThreadsMatchTheirLoneRuns) {
+    const uint64_t seeds[] = {11, 12, 13};
+    std::vector<std::vector<uint64_t>> alone;
+    for (uint64_t s : seeds) alone.push_back(PlayFight(s, 600));
+    std::vector<std::vector<uint64_t>> together(std::size(seeds));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(seeds); ++i)
+        threads.emplace_back([&, i] { together[i] = PlayFight(seeds[i], 600); });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < std::size(seeds); ++i) {
+        ASSERT_EQ(together[i].size(), 600u);
+        EXPECT_EQ(together[i], alone[i]) << "seed " << seeds[i];
+    }
 }
 
 }  // namespace
