@@ -47,7 +47,9 @@ TEST_F(NpcControlTest, AlertsFollowThePlayersStateAndLiveOneNpcUpdate) {
         int raised = 0;
         for (bool f : flags) raised += f ? 1 : 0;
         EXPECT_EQ(raised, c.flag != nullptr ? 1 : 0) << static_cast<int>(c.entered);
-        if (c.flag != nullptr) EXPECT_TRUE(ai->*c.flag);
+        if (c.flag != nullptr) {
+            EXPECT_TRUE(ai->*c.flag);
+        }
         // The opponent's next update sees it and drops it.
         n->Update();
         EXPECT_FALSE(ai->alertAtkCombo || ai->alertAtkStrong || ai->alertNormalMove || ai->alertCounter);
