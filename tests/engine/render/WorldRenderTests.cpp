@@ -6,6 +6,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "support/TempDir.h"
 
 using namespace kestrix::engine;
@@ -436,6 +437,33 @@ TEST_F(WorldRender, TexturedRectanglesKeepStraightColumnsInSoftware) {
         }
     }
     EXPECT_EQ(broken, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The off-screen target rasterises in bands on several threads; the picture
+// must not depend on how many.
+TEST_F(WorldRender, ScreenshotsAreTheSameWithAnyRasterThreadCount) {
+    ASSERT_NE(target->rasterizer(), nullptr);
+    for (int i = 0; i < 60; ++i) {
+        SpriteRenderer* s = AddSquare({static_cast<float>((i * 37) % 400 - 200), static_cast<float>((i * 53) % 220 - 110), 0},
+                                      10.0f + static_cast<float>(i % 4) * 7.0f, {0.3f + (i % 3) * 0.3f, 0.6f, 0.9f, 0.7f});
+        s->transform()->SetLocalEulerZ(static_cast<float>(i * 13));
+        s->SetBlend(i % 3 == 0 ? BlendMode::Additive : BlendMode::Normal);
+        if (i % 2 == 0) s->SetTexture(RedGreen());
+    }
+    Image reference;
+    for (int threads : {1, 2, 5, 8}) {
+        target->rasterizer()->SetThreadCount(threads);
+        Image img = Render();
+        if (threads == 1) {
+            reference = img;
+        } else {
+            EXPECT_TRUE(img.rgba == reference.rgba) << threads << " threads";
+        }
+    }
 }
 
 }  // namespace
