@@ -255,3 +255,60 @@ TEST_F(CounterWaveTest, MissingHitDataIsDroppedAndNamedInTheLog) {
 
 }  // namespace
 }  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class StrongAttackTest : public MeleeTest {
+protected:
+    /// Frames from entering the strong attack to being back in idle.
+    int FramesInStrongAttack() {
+        player->ChangeState(player->superMoveState.get());
+        int frames = 0;
+        while (player->stateID() == StateID::SuperMoveStateID && frames < 200) {
+            Step(1);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(StrongAttackTest, MissLastsEndMoveTimeAndAHitLastsUntilTheStrikeEnds) {
+    SetUpFight(400.0f);  // out of reach
+    const SuperMoveData& data = player->superMoveState->stateData;
+    int missFrames = FramesInStrongAttack();
+    EXPECT_NEAR(missFrames, data.endMoveTime * 30.0f, 1.5f);
+    engine::DestroyImmediate(player->gameObject());
+    engine::DestroyImmediate(npc->gameObject());
+    Step(1);
+
+    SetUpFight(60.0f);
+    int hp = npc->HP();
+    int frames = FramesInStrongAttack();
+    EXPECT_GT(frames, missFrames);
+    EXPECT_LT(npc->HP(), hp);
+    // The push and then the strike each land once.
+    EXPECT_EQ(hp - npc->HP(), Dame(player, HitDataIndexName::SUPER_ATK_PUSH) + Dame(player, HitDataIndexName::SUPER_ATK_1));
+}
+
+TEST_F(StrongAttackTest, CounterLungeStoppedByABlockAnswersAsIfStruck) {
+    SetUpFight(30.0f);
+    npc->blockState->SetBlockTime(5.0f);
+    npc->ChangeState(npc->blockState.get());
+    player->ChangeState(player->counterState.get());
+    player->counterState->stateData.endTime = 10.0f;
+    // The lunge's own hit (COUNTER_ATK, from the "Hit" event) meets the block.
+    EXPECT_TRUE(StepUntil([&] { return player->counterState->counterActive; }, 15));
+    EXPECT_EQ(npc->stateID(), StateID::BlockStateID);
+}
+
+TEST_F(StrongAttackTest, OneArmingLandsOneHitHoweverLongTheBoxesOverlap) {
+    SetUpFight(25.0f);
+    int hp = npc->HP();
+    player->ChangeState(player->atkComboState[0].get());
+    Step(20);
+    EXPECT_EQ(hp - npc->HP(), Dame(player, HitDataIndexName::ATK_COMBO_1));
+}
+
+}  // namespace
+}  // namespace kestrix::test
