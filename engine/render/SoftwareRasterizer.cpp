@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "engine/core/Log.h"
 
 namespace kestrix::engine {
 
@@ -494,7 +497,12 @@ struct SoftwareRasterizer::Command {
 // Worker threads for Flush: the caller takes part, so `threads` - 1 are started.
 struct SoftwareRasterizer::Pool {
     explicit Pool(int threads) {
-        for (int i = 1; i < threads; ++i) workers.emplace_back([this] { Work(); });
+        try {
+            for (int i = 1; i < threads; ++i) workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error& e) {
+            // Fewer helpers than asked (the caller still works): slower, never wrong.
+            Log::Warning("rasteriser: %zu of %d threads started: %s", workers.size() + 1, threads, e.what());
+        }
     }
     ~Pool() {
         {
