@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
+#include "save/DataManager.h"
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
 
@@ -47,6 +48,21 @@ TEST_F(BattleFlowTest, BuildsMapAndBothFightersFromTheTables) {
     EXPECT_EQ(InGameGUI::I()->p1Hub->avatarPath, "UI/MenuAvatar/" + Fighters()[0].image);
     EXPECT_EQ(InGameGUI::I()->p2Hub->avatarPath, "UI/MenuAvatar/" + Fighters()[3].image);
     EXPECT_EQ(P1()->stateID(), StateID::NullStateID);
+}
+
+TEST_F(BattleFlowTest, RandomPlayerIsAnUnlockedFighterOtherThanTheOpponent) {
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        engine::Services::Random().Seed(seed);
+        BattleSetup setup;
+        setup.mode = GameMode::VERSUS;
+        setup.player = -1;
+        setup.npc = 0;
+        ASSERT_TRUE(PrepareBattle(setup));
+        GameManager* game = GameManager::I();
+        EXPECT_NE(game->player, 0);
+        EXPECT_TRUE(DataManager::I()->IsUnlockCharacter(Fighters()[static_cast<size_t>(game->player)].name));
+        EXPECT_EQ(game->npc, 0);
+    }
 }
 
 TEST_F(BattleFlowTest, MapOutsideTheTableFallsBackToTheFirst) {
