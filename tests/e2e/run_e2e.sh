@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run_e2e.sh BINARY expect-exit CODE -- ARGS...
 # run_e2e.sh BINARY expect-output TEXT -- ARGS...
+# run_e2e.sh BINARY expect-repeat TEXT -- ARGS...   (two runs print the same lines containing TEXT)
 # Runs the binary with a private HOME and checks its exit status or output.
 set -u
 bin=$1; mode=$2; want=$3; shift 3
@@ -31,6 +32,12 @@ case $mode in
     [ -s "$f" ] || { echo "no picture at $want"; tail -5 "$tmp/out"; exit 1; }
     size=$(stat -c %s "$f")
     [ "$size" -gt 20000 ] || { echo "picture $want is only $size bytes (blank?)"; exit 1; } ;;
+  expect-repeat)
+    if [ "$rc" != 0 ]; then echo "exit $rc"; tail -5 "$tmp/out"; exit 1; fi
+    "$bin" "${args[@]}" >"$tmp/out2" 2>&1 || { echo "second run failed"; exit 1; }
+    grep -F -- "$want" "$tmp/out" >"$tmp/a"; grep -F -- "$want" "$tmp/out2" >"$tmp/b"
+    [ -s "$tmp/a" ] || { echo "output lacks: $want"; tail -5 "$tmp/out"; exit 1; }
+    cmp -s "$tmp/a" "$tmp/b" || { echo "the two runs differ"; diff "$tmp/a" "$tmp/b" | head -5; exit 1; } ;;
   *) echo "bad mode $mode"; exit 2 ;;
 esac
 echo "ok: $bin $* -> $rc"
