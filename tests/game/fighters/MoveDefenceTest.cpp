@@ -88,17 +88,20 @@ TEST_F(MoveDefenceTest, TeleportOnlyToAKnockedAwayOpponentWithEnoughKi) {
         EXPECT_EQ(player->stateID() == StateID::DashStateID, c.teleports) << c.knockedAway << c.ki;
         if (c.teleports) {
             EXPECT_FLOAT_EQ(player->KI(), c.ki - player->dashState->stateData.kiCost);
-            Step(10);  // past waitTime (0.18 s)
+            int npcHp = npc->HP();
+            for (int i = 0; i < 10 && !player->dashState->isAtk; ++i) Step(1);  // waitTime 0.18 s
             ASSERT_TRUE(player->dashState->isAtk);
             engine::Vector2 offset = player->dashState->lastOffset;
             EXPECT_NEAR(offset.Magnitude(), 20.0f, 1e-3f);
             engine::Vector2 arrived = (player->transform()->position() - npc->transform()->position()).XY();
-            // The arrival may already have been pulled back inside the map by a following move.
-            EXPECT_NEAR((arrived - offset).Magnitude(), 0.0f, 25.0f);
+            EXPECT_NEAR((arrived - offset).Magnitude(), 0.0f, 1e-3f);
             auto expected = std::fabs(offset.x) <= std::fabs(offset.y)
                                 ? (offset.y <= 0 ? AnimationIndex::TELEPORT_ATK_UP : AnimationIndex::TELEPORT_ATK_DOWN)
                                 : (offset.x <= 0 ? AnimationIndex::TELEPORT_ATK_FORWARD : AnimationIndex::TELEPORT_ATK_BACK);
             EXPECT_EQ(player->animator->mCurrentAnimationIndex, expected);
+            // The teleport attack's "Hit" event lands the dash hit.
+            Step(8);
+            EXPECT_EQ(npcHp - npc->HP(), player->GetHitData(HitDataIndexName::DASH_ATK)->dame);
             Step(30);
             EXPECT_EQ(player->stateID(), StateID::IdleStateID);
         }
