@@ -32,6 +32,13 @@ struct GameConfig {
     static constexpr const char* INGAME_AVATAR_PATH = "UI/MenuAvatar/{0}";
     static constexpr float RESKIN_CONFIG_SPRITE_SCALE = 15.0f;
     static constexpr float RESKIN_CONFIG_BODY_SCALE = 1.0f;
+    static constexpr int MAX_VIEW_ADS_REWARD = 20;
+    static constexpr int BOOST_BONUS_TIME = 1;
+    static constexpr int CASINO_TIME_COOLDOWN = 900;
+    static constexpr float BASE_EFFECT_SIZE = 35.0f;
+    static constexpr int SHOW_ADS_MATCH = 1;
+    static constexpr int UNLOCK_NEW_CHAR_NUM = 3;
+    static constexpr const char* INTRO_PATH = "UI/Intro/{0}";
 };
 
 }  // namespace kestrix
