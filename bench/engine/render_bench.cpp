@@ -97,4 +97,28 @@ void BM_CpuSideFrame200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuSideFrame200Sprites)->Unit(benchmark::kMicrosecond);
 
+// Coloured (not white) art at 1280x720: 200 turned and straight sprites of a
+// 64x64 gradient in normal and additive blends, linear filtering.
+void BM_SoftwareFrameColouredSprites(benchmark::State& state) {
+    World world;
+    auto target = HeadlessTarget::Create();
+    auto& store = world.Service<TextureStore>();
+    TextureHandle art = store.Create(procedural::LinearGradient(64, 64, {1, 0.4f, 0.1f, 1}, {0.2f, 0.5f, 1, 0.6f}, false));
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->SetOrthographicSize(130);
+    kestrix::bench::AddSpriteField(200, art, [&](int i, SpriteRenderer& sr) {
+        sr.SetTexture(art);
+        sr.SetSize({30, 30});
+        sr.SetColor({1, 1, 1, i % 2 == 0 ? 1.0f : 0.8f});
+    });
+    auto& rs = world.Service<RenderSystem>();
+    rs.SetTarget(target.get());
+    rs.RenderFrame();
+    uint64_t allocs = kestrix::bench::AllocationCount();
+    for (auto _ : state) rs.RenderFrame();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(kestrix::bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SoftwareFrameColouredSprites)->Unit(benchmark::kMillisecond);
+
 }  // namespace

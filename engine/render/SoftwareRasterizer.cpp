@@ -248,6 +248,62 @@ void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
     }
 }
 
+// Blends `n` texels tinted by one colour: src = texel * colour, then the
+// blend, four pixels at a time. Same arithmetic as the per-pixel path.
+template <BlendMode B>
+void BlendTexels(uint32_t* dst, const uint32_t* texels, int n, Color32 c) {
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_set_epi16(c.a, c.b, c.g, c.r, c.a, c.b, c.g, c.r);
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, bias);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    auto blend2 = [&](__m128i s, __m128i d) {  // two pixels, 16-bit lanes
+        if (!white) s = div255(_mm_mullo_epi16(s, tint));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        if constexpr (B == BlendMode::Normal) {
+            s = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, full));
+            return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+        } else if constexpr (B == BlendMode::Additive) {
+            s = _mm_andnot_si128(alphaLane, s);
+            return div255(_mm_mullo_epi16(s, a));  // added to dst after packing
+        } else {
+            s = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, full));
+            return div255(_mm_mullo_epi16(s, d));
+        }
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+        if constexpr (B == BlendMode::Additive) {
+            d = _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+        } else {
+            d = _mm_packus_epi16(lo, hi);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), d);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t t = texels[i];
+        uint32_t sr = t & 255, sg = (t >> 8) & 255, sb = (t >> 16) & 255, sa = t >> 24;
+        if (!white) {
+            sr = Mul255(sr, c.r);
+            sg = Mul255(sg, c.g);
+            sb = Mul255(sb, c.b);
+            sa = Mul255(sa, c.a);
+        }
+        dst[i] = BlendPixel<B>(dst[i], sr, sg, sb, sa);
+    }
+}
+
 template <BlendMode B, Sample S, bool Flat>
 void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& st) {
     if constexpr (S == Sample::None && Flat) {
@@ -343,6 +399,48 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
                 fu += du * m;
                 fv += dv * m;
                 BlendCoverage<B>(dst + i0, coverage, m, st.flat);
+            }
+            return;
+        }
+        if constexpr (!kAlpha && S != Sample::None && Flat) {
+            // Texels first, then tint and blend four pixels at a time.
+            constexpr int kChunk = 128;
+            uint32_t texels[kChunk];
+            for (int i0 = 0; i0 < n; i0 += kChunk) {
+                const int m = std::min(kChunk, n - i0);
+                if (S == Sample::Linear && !(kCache && cached) && tex.bordered != nullptr &&
+                    FootprintInside(fu, du, m, tex.width) && FootprintInside(fv, dv, m, tex.height)) {
+                    // Same lattice and weights as Fetch, in 32 bits with no clamps.
+                    const int stride = tex.width + 2;
+                    const uint32_t* base = tex.bordered + stride + 1;
+                    auto gu = static_cast<int32_t>(fu - 32768), gv = static_cast<int32_t>(fv - 32768);
+                    const auto su = m > 1 ? static_cast<int32_t>(du) : 0, sv = m > 1 ? static_cast<int32_t>(dv) : 0;
+                    for (int k = 0; k < m; ++k) {
+                        const uint32_t* q = base + (gv >> 16) * stride + (gu >> 16);
+                        const auto wx = static_cast<uint32_t>((gu >> 8) & 255), wy = static_cast<uint32_t>((gv >> 8) & 255);
+                        texels[k] = Lerp4(Lerp4(q[0], q[1], wx), Lerp4(q[stride], q[stride + 1], wx), wy);
+                        if (k + 1 < m) {
+                            gu += su;
+                            gv += sv;
+                        }
+                    }
+                } else {
+                    for (int k = 0; k < m; ++k) {
+                        if (kCache && cached) {
+                            const int64_t gu = (fu + du * k) - 32768;
+                            const int64_t xi = gu >> 16;
+                            const int w = tex.width;
+                            const int x0 = static_cast<int>(std::clamp<int64_t>(xi, 0, w - 1));
+                            const int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, 0, w - 1));
+                            texels[k] = Lerp4(rowCache[x0], rowCache[x1], static_cast<uint32_t>((gu >> 8) & 255));
+                        } else {
+                            texels[k] = Fetch<S>(tex, fu + du * k, fv + dv * k);
+                        }
+                    }
+                }
+                fu += du * m;
+                fv += dv * m;
+                BlendTexels<B>(dst + i0, texels, m, st.flat);
             }
             return;
         }
@@ -977,6 +1075,17 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
         for (size_t i = 0; i + 3 < image->rgba.size() && white; i += 4) {
             white = image->rgba[i] == 255 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 255;
         }
+        cached.bordered.clear();
+        if (!white && static_cast<int64_t>(image->width) * image->height <= 4096 * 4096) {
+            const int w = image->width, h = image->height, stride = w + 2;
+            cached.bordered.resize(static_cast<size_t>(stride) * (h + 2));
+            for (int y = -1; y <= h; ++y) {
+                const int sy = std::clamp(y, 0, h - 1);
+                uint32_t* row = cached.bordered.data() + static_cast<size_t>(y + 1) * stride;
+                for (int x = -1; x <= w; ++x)
+                    row[x + 1] = Load32(image->rgba.data() + (static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4);
+            }
+        }
         if (white) {
             const int w = image->width, h = image->height, stride = w + 2;
             cached.alpha.resize(static_cast<size_t>(stride) * (h + 2));
@@ -992,6 +1101,7 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
     out.height = image->height;
     out.filter = store.Filter(texture);
     out.alpha = cached.alpha.empty() ? nullptr : cached.alpha.data();
+    out.bordered = cached.bordered.empty() ? nullptr : cached.bordered.data();
     return true;
 }
 

@@ -33,6 +33,9 @@ struct RasterTexture {
     /// one-texel border copied from the edges: (width + 2) x (height + 2)
     /// bytes, texel (x, y) at [(y + 1) * (width + 2) + x + 1]. View makes it.
     const uint8_t* alpha = nullptr;
+    /// Other textures: the texels again with the same one-texel border
+    /// (stride width + 2), for filtering without clamps. Optional.
+    const uint32_t* bordered = nullptr;
 };
 
 /// Our own rasteriser for off-screen and software drawing: textured,
@@ -108,6 +111,7 @@ private:
     struct CachedTexture {
         uint32_t version = 0;
         std::vector<uint8_t> alpha;  // empty unless every texel is white
+        std::vector<uint32_t> bordered;  // RGBA with a border, for other textures
     };
 
     int width_ = 0;
