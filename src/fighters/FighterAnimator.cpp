@@ -103,15 +103,22 @@ std::string FighterAnimator::CurrentAnimationName() const {
     return sk != nullptr ? std::string(sk->currentAnimation()) : std::string();
 }
 
-void FighterAnimator::Play(const std::string& name) {
+void FighterAnimator::Play(const std::string& name) { PlayName(name); }
+
+// Names are viewed, not copied: states play an animation every frame.
+void FighterAnimator::PlayName(std::string_view name) {
     engine::SkeletonAnimation* sk = ActiveSkeleton();
     if (sk == nullptr || sk->currentAnimation() == name) return;
-    sk->SetAnimation(name, name == AnimationIndex::sAnimationName[AnimationIndex::IDLE]);
+    sk->SetAnimation(name, name == std::string_view(AnimationIndex::sAnimationName[AnimationIndex::IDLE]));
 }
 
 void FighterAnimator::Play(AnimationIndex::eAnimationIndex index, const std::string& customAniName) {
     mCurrentAnimationIndex = index;
-    Play(customAniName.empty() ? AnimationIndex::FindAnimationName(index) : customAniName);
+    if (!customAniName.empty()) {
+        PlayName(customAniName);
+    } else if (index >= 0 && index < AnimationIndex::kCount) {
+        PlayName(AnimationIndex::sAnimationName[static_cast<size_t>(index)]);
+    }
 }
 
 void FighterAnimator::ChangeSkin(const std::string& name) {

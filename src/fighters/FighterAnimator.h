@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -51,6 +52,7 @@ public:
     void OnHitEvent();
 
 private:
+    void PlayName(std::string_view name);
     void Unsubscribe();
     engine::Ref<engine::SkeletonAnimation> subscribed_;
     uint32_t startToken_ = 0, eventToken_ = 0, endToken_ = 0;
