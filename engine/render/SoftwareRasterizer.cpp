@@ -248,6 +248,27 @@ void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
     }
 }
 
+// Bilinear texel from the 2x2 block at q (rows `stride` apart): Lerp4 across
+// then down, bit for bit, on 16-bit lanes when SSE2 is there.
+KX_INLINE uint32_t Bilinear(const uint32_t* q, int stride, uint32_t wx, uint32_t wy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wxv = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)), _mm_set1_epi16(static_cast<short>(wx)));
+    const __m128i top2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+    const __m128i bot2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride)), zero);
+    __m128i t = _mm_mullo_epi16(top2, wxv);
+    __m128i b = _mm_mullo_epi16(bot2, wxv);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);  // low four lanes: the top row
+    b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - wy))),
+                                                   _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(wy)))),
+                                     8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero)));
+#else
+    return Lerp4(Lerp4(q[0], q[1], wx), Lerp4(q[stride], q[stride + 1], wx), wy);
+#endif
+}
+
 // Blends `n` texels tinted by one colour: src = texel * colour, then the
 // blend, four pixels at a time. Same arithmetic as the per-pixel path.
 template <BlendMode B>
@@ -418,7 +439,7 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
                     for (int k = 0; k < m; ++k) {
                         const uint32_t* q = base + (gv >> 16) * stride + (gu >> 16);
                         const auto wx = static_cast<uint32_t>((gu >> 8) & 255), wy = static_cast<uint32_t>((gv >> 8) & 255);
-                        texels[k] = Lerp4(Lerp4(q[0], q[1], wx), Lerp4(q[stride], q[stride + 1], wx), wy);
+                        texels[k] = Bilinear(q, stride, wx, wy);
                         if (k + 1 < m) {
                             gu += su;
                             gv += sv;
