@@ -18,6 +18,7 @@
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
+#include "ui/HudView.h"
 #include "ui/InGameGUI.h"
 
 namespace kestrix {
@@ -136,7 +137,9 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
     camera->SetOrthographicSize(CameraFxHandle::kNearSize);
     camera->SetBackgroundColor(engine::Color{0.08f, 0.08f, 0.1f, 1.0f});
 
-    engine::GameObject::Create("InGameGUI")->AddComponent<InGameGUI>();
+    engine::GameObject* hud = engine::GameObject::Create("InGameGUI");
+    hud->AddComponent<InGameGUI>();
+    hud->AddComponent<HudView>();
     engine::GameObject::Create("InGameManager")->AddComponent<InGameManager>();
 }
 
