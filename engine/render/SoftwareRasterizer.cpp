@@ -1089,8 +1089,13 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
     if (textureCache_.size() > 4096) textureCache_.clear();  // forget long-gone textures now and then
     CachedTexture& cached = textureCache_[texture.id];
     const uint32_t version = store.Version(texture);
-    if (cached.version != version) {
+    if (cached.version != version || cached.store != &store || cached.pixels != image->rgba.data() ||
+        cached.width != image->width || cached.height != image->height) {
         cached.version = version;
+        cached.store = &store;
+        cached.pixels = image->rgba.data();
+        cached.width = image->width;
+        cached.height = image->height;
         cached.alpha.clear();
         bool white = true;
         for (size_t i = 0; i + 3 < image->rgba.size() && white; i += 4) {

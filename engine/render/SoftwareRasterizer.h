@@ -109,6 +109,12 @@ private:
 
     struct Pool;
     struct CachedTexture {
+        // What the planes were made from: the same handle in another store,
+        // or pixels replaced, must not reuse them.
+        const TextureStore* store = nullptr;
+        const uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
         uint32_t version = 0;
         std::vector<uint8_t> alpha;  // empty unless every texel is white
         std::vector<uint32_t> bordered;  // RGBA with a border, for other textures

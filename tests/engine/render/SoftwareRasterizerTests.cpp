@@ -440,4 +440,34 @@ TEST(SoftwareRasterizer, BadGeometryIsSkipped) {
     }());
 }
 
+TEST(SoftwareRasterizer, TextureViewsFollowTheirStoreAndPixels) {
+    // The same handle in two stores (two worlds drawing into one target) and
+    // a texture whose pixels change: the view must follow each, never reuse
+    // planes made for other pixels.
+    TextureStore a, b;
+    TextureHandle ta = a.CreateFromPixels(2, 1, std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 255});
+    TextureHandle tb = b.CreateFromPixels(4, 4, std::vector<uint8_t>(64, 200));
+    ASSERT_EQ(ta, tb);
+    SoftwareRasterizer r(8, 8);
+    r.SetThreadCount(1);
+    RasterTexture va, vb;
+    ASSERT_TRUE(r.View(a, ta, va));
+    ASSERT_TRUE(r.View(b, tb, vb));
+    EXPECT_NE(va.alpha, nullptr);
+    EXPECT_EQ(vb.alpha, nullptr);
+    EXPECT_EQ(vb.width, 4);
+    Image red(3, 3);
+    for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 3] = 255;
+    ASSERT_TRUE(b.Update(tb, red));
+    ASSERT_TRUE(r.View(b, tb, vb));
+    EXPECT_EQ(vb.width, 3);
+    Clear(r);
+    auto q = Quad(0, 0, 8, 8);
+    r.DrawMesh(vb, BlendMode::Normal, Whole(r), q, kQuadIndices);
+    r.Flush();
+    EXPECT_EQ(At(r, 4, 4), (Rgba{255, 0, 0, 255}));
+    RasterTexture missing;
+    EXPECT_FALSE(r.View(b, TextureHandle{12345}, missing));
+}
+
 }  // namespace
