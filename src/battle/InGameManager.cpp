@@ -165,16 +165,15 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
 }
 
 engine::Routine InGameManager::StartFight() {
-    GameManager* game = GameManager::I();
-    InGameGUI* gui = InGameGUI::I();
-    game->HavePlayGame = true;
+    // Single instances are fetched again after each wait: nothing is held across frames.
+    GameManager::I()->HavePlayGame = true;
     co_await engine::WaitForSeconds{0.8f};
     // Music, the loading screen and the help dialog arrive with their own work;
     // the steps that wait on them have nothing to wait for yet.
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::PREPARE);
     co_await engine::WaitForSeconds{0.5f};
     co_await engine::WaitForSeconds{0.5f};
-    gui->ReadyFX();
+    InGameGUI::I()->ReadyFX();
     co_await engine::WaitForSeconds{0.3f};
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::INTRO);
     co_await engine::WaitForSeconds{0.2f};
@@ -182,10 +181,10 @@ engine::Routine InGameManager::StartFight() {
     co_await engine::WaitForSeconds{0.8f};
     AuraBoth(playerP1.Get(), npcP2.Get(), false);
     co_await engine::WaitForSeconds{0.5f};
-    gui->FightFX();
+    InGameGUI::I()->FightFX();
     co_await engine::WaitForSeconds{0.8f};
-    if (gui->menuBtn) gui->menuBtn->SetActive(true);
-    if (game->IsTutorialMatch) {
+    if (InGameGUI* gui = InGameGUI::I(); gui->menuBtn) gui->menuBtn->SetActive(true);
+    if (GameManager::I()->IsTutorialMatch) {
         TutorialManager::I()->SetupTutorial(playerP1.Get(), npcP2.Get());
         TutorialManager::I()->StartTutorialMove();
     }
@@ -196,14 +195,13 @@ engine::Routine InGameManager::StartFight() {
 }
 
 engine::Routine InGameManager::CRStartFightAfterTutorial() {
-    InGameGUI* gui = InGameGUI::I();
-    gui->ReadyFX();
+    InGameGUI::I()->ReadyFX();
     co_await engine::WaitForSeconds{0.3f};
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::INTRO);
     co_await engine::WaitForSeconds{1.2f};
-    gui->FightFX();
+    InGameGUI::I()->FightFX();
     co_await engine::WaitForSeconds{0.8f};
-    if (gui->menuBtn) gui->menuBtn->SetActive(true);
+    if (InGameGUI* gui = InGameGUI::I(); gui->menuBtn) gui->menuBtn->SetActive(true);
     if (BaseCharacter* p1 = playerP1.Get()) p1->StartFight();
     if (BaseCharacter* p2 = npcP2.Get()) p2->StartFight();
 }
@@ -211,6 +209,9 @@ engine::Routine InGameManager::CRStartFightAfterTutorial() {
 void InGameManager::Reborn(float hp) {
     RebornCounter += 1;
     battleEnded = false;
+    fightStarted = false;
+    // The result menu that offered the rebirth has closed.
+    if (InGameGUI* gui = InGameGUI::Peek()) gui->openedMenu.clear();
     if (BaseCharacter* p1 = playerP1.Get()) p1->Reborn(hp);
     CameraFxHandle::I()->ResetShow();
     StartCoroutine(StartFight());
@@ -245,10 +246,10 @@ engine::Routine InGameManager::SpawmNewNpc() {
         fresh->_oppenent = p1;
     }
     ++opponentsSpawned;
+    engine::Ref<BaseCharacter> next = fresh;
     co_await engine::NextFrame{};
     co_await engine::WaitForSeconds{1.0f};
     if (BaseCharacter* o = old.Get()) engine::Destroy(o->gameObject());
-    engine::Ref<BaseCharacter> next = fresh;
     if (BaseCharacter* n = next.Get()) {
         n->PlaySound(SoundIndex::TELEPORT);
         n->PlayAnimation(AnimationIndex::SHOW_UP);

@@ -126,14 +126,14 @@ void InGameGUI::ActEndFight(bool isPlayerWin) {
     StartCoroutine(EndFightRoutine(isPlayerWin));
 }
 
+// Single instances are fetched again after each wait: nothing is held across frames.
 engine::Routine InGameGUI::EndFightRoutine(bool isPlayerWin) {
-    CameraFxHandle* camera = CameraFxHandle::I();
-    GameManager* game = GameManager::I();
     if (isPlayerWin) {
-        camera->ShowP2();
+        CameraFxHandle::I()->ShowP2();
         co_await engine::WaitForSeconds{3.0f};
-        camera->ShowP1();
+        CameraFxHandle::I()->ShowP1();
         co_await engine::WaitForSeconds{3.0f};
+        GameManager* game = GameManager::I();
         if (game->IsTutorialMatch) {
             game->IsTutorialMatch = false;
             game->ClearToMainMenu();
@@ -158,11 +158,11 @@ engine::Routine InGameGUI::EndFightRoutine(bool isPlayerWin) {
                 break;
         }
     } else {
-        camera->ShowP1();
+        CameraFxHandle::I()->ShowP1();
         co_await engine::WaitForSeconds{3.0f};
-        camera->ShowP2();
+        CameraFxHandle::I()->ShowP2();
         co_await engine::WaitForSeconds{3.0f};
-        switch (game->gameMode) {
+        switch (GameManager::I()->gameMode) {
             case GameMode::TOURNAMENT:
                 openedMenu = "TournamentRewardMenu";
                 break;
