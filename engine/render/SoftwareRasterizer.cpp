@@ -1079,6 +1079,8 @@ void SoftwareRasterizer::Flush() {
     triangles_.clear();
     rectangles_.clear();
     textures_.clear();
+    // Forget long-gone textures now and then; only here, where no recorded work points at the planes.
+    if (textureCache_.size() > 4096) textureCache_.clear();
 }
 
 bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, RasterTexture& out) {
@@ -1086,7 +1088,6 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
     if (image == nullptr || image->empty()) return false;
     out = {};
     if (texture.IsWhite()) return true;  // vertex colours alone
-    if (textureCache_.size() > 4096) textureCache_.clear();  // forget long-gone textures now and then
     CachedTexture& cached = textureCache_[texture.id];
     const uint32_t version = store.Version(texture);
     if (cached.version != version || cached.store != &store || cached.pixels != image->rgba.data() ||

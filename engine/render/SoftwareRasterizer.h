@@ -64,7 +64,7 @@ public:
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    /// Resizes the buffer (contents are lost); pending work is dropped.
+    /// Resizes the buffer (contents are lost, pixels() may move); pending work is dropped.
     void Resize(int width, int height);
 
     /// RGBA8 pixels, rows top to bottom, `width() * 4` bytes per row. Call Flush first.
