@@ -170,9 +170,12 @@ void RenderSystem::RenderTo(RenderTarget& target) {
     Camera* camera = MainCamera();
     TextureStore& store = Textures::Store();
     target.BeginFrame(camera != nullptr ? camera->backgroundColor() : Color::Black());
+    // Clear, world and screen rasterise in one pass over the bands.
+    deferRasterFlush_ = true;
     if (camera != nullptr) Draw(target, store, world_, camera->WorldToCanvasMatrix());
     Draw(target, store, screen_, Matrix2D{});
-    target.Flush();  // the clear, when nothing else was drawn
+    deferRasterFlush_ = false;
+    target.Flush();
     stats_.worldItems = static_cast<uint32_t>(world_.items().size());
     stats_.screenItems = static_cast<uint32_t>(screen_.items().size());
     if (!screenshotPath_.empty()) {
@@ -308,7 +311,7 @@ void RenderSystem::DrawRaster(SoftwareRasterizer& raster, TextureStore& store, c
                         std::span<const uint16_t>(indices.data() + item.firstIndex, item.indexCount));
         stats_.vertices += item.vertexCount;
     }
-    raster.Flush();
+    if (!deferRasterFlush_) raster.Flush();
 }
 
 void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list, const Matrix2D& worldToCanvas) {

@@ -121,6 +121,7 @@ private:
     std::vector<Vertex> rasterVertices_;
     uint32_t drawerSequence_ = 0;
     bool needsCompact_ = false;
+    bool deferRasterFlush_ = false;  // RenderTo flushes once after both lists
     std::filesystem::path screenshotPath_;
     bool lastScreenshotOk_ = false;
     RenderStats stats_;
