@@ -129,6 +129,18 @@ TEST_F(BattleFlowTest, RebornRestoresTheFractionAndReplaysTheOpening) {
     EXPECT_EQ(P1()->stateID(), StateID::IdleStateID);
 }
 
+TEST_F(BattleFlowTest, WinningTheTutorialMatchGoesStraightBackToTheMenus) {
+    StartBattle(BattleSetup{}, 7, "", [] { GameManager::I()->IsTutorialMatch = true; });
+    ASSERT_TRUE(RunOpening());
+    KillOpponent();
+    ASSERT_TRUE(StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; },
+                          900));
+    GameManager* game = GameManager::I();
+    EXPECT_FALSE(game->IsTutorialMatch);
+    EXPECT_EQ(game->defaultMenu, "MainMenu");
+    EXPECT_EQ(InGameManager::Peek(), nullptr);  // the battle scene is gone
+}
+
 TEST_F(BattleFlowTest, SurvivalReplacesTheFallenOpponentAboveItsPlace) {
     BattleSetup setup;
     setup.mode = GameMode::SURVIVAL;
