@@ -3,6 +3,7 @@
 #include "ai/AIControl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "modes/GameManager.h"
 #include "support/WorldFixture.h"
 
 using namespace kestrix;
@@ -79,6 +80,19 @@ TEST_F(AIDelayedChangeTest, AlertsMapThePlayersStatesAndClearTogether) {
     ai->ResetAlertData();
     EXPECT_FALSE(ai->alertAtkCombo || ai->alertAtkStrong || ai->alertNormalMove || ai->alertCounter ||
                  ai->alertUltimateMove);
+}
+
+TEST_F(AIDelayedChangeTest, TutorialMatchNeverPicksTheStrongAttack) {
+    ai->aiParam.atk_combo_rate = 0;
+    ai->aiParam.atk_strong_rate = 100;
+    GameManager::I()->IsTutorialMatch = true;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(ai->ChooseMeleeTask(), TaskIndex::WantToAtk);
+    ai->ForceChangeTask(TaskIndex::WantToStrongAtk);
+    EXPECT_EQ(ai->currentTask, TaskIndex::WantToAtk);
+    GameManager::I()->IsTutorialMatch = false;
+    EXPECT_EQ(ai->ChooseMeleeTask(), TaskIndex::WantToStrongAtk);
+    ai->ForceChangeTask(TaskIndex::WantToStrongAtk);
+    EXPECT_EQ(ai->currentTask, TaskIndex::WantToStrongAtk);
 }
 
 TEST_F(AIDelayedChangeTest, RateTestPassesAtTheRatesShare) {
