@@ -86,12 +86,13 @@ public:
     void ForceExecuteState(BasicState* state);
     /// Changes the NPC's state after `delay` seconds, counted down in 0.05 s ticks.
     void ExecuteState(BasicState* state, float delay);
+    /// Idle without a task: maybe pick one (it may stay None).
+    void GetNewTask();
+    /// Combo, strong attack or counter by the profile's split (always the combo in the tutorial match).
+    [[nodiscard]] TaskIndex ChooseMeleeTask();
 
 protected:
     void OnDisable() override;
-
-    void GetNewTask();
-    [[nodiscard]] TaskIndex ChooseMeleeTask();
 
 private:
     // The alert reactions shared by move and charge thinking; true when one acted.
