@@ -24,10 +24,14 @@ void FighterUltimateMoveState::LoadData() {
 }
 
 PlayerUltimateMoveState::PlayerUltimateMoveState(PlayerControl* parent, UltimateKind kind)
-    : FighterUltimateMoveState(parent, kind) {}
+    : FighterUltimateMoveState(parent, kind), parent_(parent) {}
+
+void PlayerUltimateMoveState::CheckNextState() { parent_->ChangeState(parent_->idleState.get()); }
 
 NPCUltimateMoveState::NPCUltimateMoveState(NpcControl* parent, UltimateKind kind)
     : FighterUltimateMoveState(parent, kind), parent_(parent) {}
+
+void NPCUltimateMoveState::CheckNextState() { parent_->ChangeState(parent_->idleState.get()); }
 
 void NPCUltimateMoveState::ExitState() {
     if (AIControl* ai = parent_->aiControl.Get()) ai->CompleteTask();

@@ -40,11 +40,18 @@ protected:
 class PlayerUltimateMoveState : public FighterUltimateMoveState {
 public:
     PlayerUltimateMoveState(PlayerControl* parent, UltimateKind kind);
+    /// Entered anyway (forced), it hands back to idle at once.
+    void CheckNextState() override;
+
+private:
+    PlayerControl* parent_;
 };
 
 class NPCUltimateMoveState : public FighterUltimateMoveState {
 public:
     NPCUltimateMoveState(NpcControl* parent, UltimateKind kind);
+    /// Entered anyway (forced), it hands back to idle at once.
+    void CheckNextState() override;
     void ExitState() override;
 
 private:

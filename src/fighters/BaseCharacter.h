@@ -170,6 +170,10 @@ protected:
     /// Set while this fighter's counter hit is being applied to the attacker.
     bool resolvingCounter_ = false;
 
+    /// Ultimate states replaced by a power-up: kept alive while the fighter lives, because a
+    /// pending delayed change (the AI's) may still point at one.
+    std::vector<std::unique_ptr<BasicState>> retiredStates_;
+
     std::unique_ptr<NullState> nullState_ = std::make_unique<NullState>();
 };
 

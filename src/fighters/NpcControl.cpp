@@ -57,6 +57,7 @@ void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, cons
 }
 
 void NpcControl::MakeUltimateState(const std::string& ultimateCustom) {
+    if (ultimateMoveState) retiredStates_.push_back(std::move(ultimateMoveState));
     ultimateMoveState = MakeNPCUltimateState(this, ultimateCustom);
 }
 

@@ -52,6 +52,7 @@ void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, c
 }
 
 void PlayerControl::MakeUltimateState(const std::string& ultimateCustom) {
+    if (ultimateMoveState) retiredStates_.push_back(std::move(ultimateMoveState));
     ultimateMoveState = MakePlayerUltimateState(this, ultimateCustom);
 }
 

@@ -161,3 +161,30 @@ TEST_F(ScriptedFightTest, SameSeedAndInputPlayTheSameFight) {
 
 }  // namespace
 }  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class RetiredStateTest : public FighterFixture {};
+
+TEST_F(RetiredStateTest, DelayedChangeToAnUltimateReplacedByAPowerUpStaysSafe) {
+    auto* p = MakePlayer(Levels("Rendo", 1), {-200, 25, 0});
+    auto* n = MakeNpc(Levels("Jexa", 2), {200, 25, 0}, true);
+    Start(p, n);
+    BasicState* old = n->ultimateMoveState.get();
+    n->aiControl->ExecuteState(old, 0.1f);
+    n->PowerUpLevel();
+    EXPECT_NE(n->ultimateMoveState.get(), old);
+    EXPECT_EQ(n->currentPowerLevel, 1);
+    // The pending change lands on the old object, which is still alive, and hands back at once.
+    int framesInOld = 0;
+    for (int i = 0; i < 10; ++i) {
+        Step(1);
+        framesInOld += n->currentState == old ? 1 : 0;
+    }
+    EXPECT_EQ(framesInOld, 1);
+    EXPECT_NE(n->stateID(), StateID::UltimateMoveStateID);
+}
+
+}  // namespace
+}  // namespace kestrix::test
