@@ -7,6 +7,8 @@
 #include "fighters/AudioHandle.h"
 #include "fighters/FighterAnimator.h"
 #include "fighters/FighterMoveController2D.h"
+#include "ui/Hub.h"
+#include "ui/InGameGUI.h"
 
 namespace kestrix::test {
 namespace {
@@ -304,6 +306,36 @@ TEST_F(AnimatorTest, FirstSoundWithAnIndexIsTheOnePlayed) {
     Sound* s = p->audioHandle->Find(twin.soundIndex);
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->soundData.volume, levels[0].soundData[0].volume);
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+class GaugeTest : public FighterFixture {};
+
+TEST_F(GaugeTest, SettersDriveTheSidesGaugeAndALastHitShowsZero) {
+    auto* hubGo = engine::GameObject::Create("P1Hub");
+    Hub* hub = hubGo->AddComponent<Hub>();
+    InGameGUI::I()->p1Hub = hub;
+    auto* p = MakePlayer(Levels("Rendo", 1));
+    auto* n = MakeNpc(Levels("Jexa", 1));
+    Start(p, n);
+    EXPECT_EQ(p->hub.Get(), hub);
+    EXPECT_EQ(n->hub.Get(), InGameGUI::I()->p2Hub.Get());
+    EXPECT_NE(n->hub.Get(), hub);
+    p->SetKI(73.9f);
+    EXPECT_EQ(hub->kiText, "73%");
+    p->SetKI(130.0f);  // not clamped
+    EXPECT_FLOAT_EQ(p->KI(), 130.0f);
+    p->SetHP(1);
+    EXPECT_EQ(hub->lastHp, 1);
+    p->SetHP(p->HP() - 1);
+    EXPECT_TRUE(p->isDead());
+    EXPECT_EQ(hub->lastHp, 0);
+    EXPECT_EQ(hub->lastMaxHp, p->maxHP);
 }
 
 }  // namespace
