@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the game and starts it. Extra arguments go to kestrix.
+# Sets up a fresh machine, builds the game and starts it. Arguments go to kestrix
+# (none: a versus fight, fighter 0 against fighter 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrix
+# Until the menus exist, a plain start goes straight into a versus fight.
+if [ $# -eq 0 ]; then
+  set -- --battle --mode VERSUS --player 0 --npc 1 --map 0 --difficulty MEDIUM
+fi
 exec build/default/kestrix "$@"
