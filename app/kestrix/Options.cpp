@@ -40,6 +40,8 @@ std::string Usage() {
            "  --difficulty LEVEL     with --battle: EASY, MEDIUM, HARD or HELL\n"
            "  --stage N              with --battle --mode TOWER: the tower stage (0-based)\n"
            "  --boost-power, --boost-hp, --boost-ki  with --battle: the match boosters\n"
+           "  --autoplay             with --battle: the player's side is played by the bot, through the controls\n"
+           "  --player-skill LEVEL   with --autoplay: the bot's profile, EASY, MEDIUM (default), HARD or HELL\n"
            "  --print-hash           with --battle: print the fight's state hash every frame\n";
 }
 
@@ -139,6 +141,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.options.battleSetup.boostHp = true;
         } else if (a == "--boost-ki") {
             r.options.battleSetup.boostKi = true;
+        } else if (a == "--autoplay") {
+            r.options.battleSetup.autoplay = true;
+        } else if (a == "--player-skill") {
+            auto v = value("--player-skill");
+            if (!v || !ParseGameDifficult(*v, r.options.battleSetup.playerSkill))
+                return fail("--player-skill: not a difficulty: " + v.value_or(""));
         } else if (a == "--print-hash") {
             r.options.printHashes = true;
         } else {

@@ -25,6 +25,7 @@ namespace {
 int RunBattle(engine::Host& host, const app::Options& options) {
     if (!PrepareBattle(options.battleSetup)) return 1;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
+    if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
     bool printed = false;
     host.afterFrame = [&](int frame) {
         if (options.printHashes) std::printf("frame %d hash=%016" PRIx64 "\n", frame, BattleStateHash());

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
+#include "ai/AutoPlayer.h"
 #include "battle/BattleHash.h"
 #include "battle/InGameManager.h"
 #include "data/ConfigDataManager.h"
@@ -121,6 +122,11 @@ bool PrepareBattle(const BattleSetup& setup) {
             break;
     }
     return true;
+}
+
+bool StartAutoplay(const BattleSetup& setup, uint64_t seed) {
+    if (!setup.autoplay) return true;
+    return AttachAutoPlayer(setup.playerSkill, seed) != nullptr;
 }
 
 void BuildBattleScene(engine::Scene& /*scene*/) {

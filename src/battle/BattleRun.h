@@ -20,11 +20,17 @@ struct BattleSetup {
     GameDifficult difficulty = GameDifficult::EASY;
     int towerStage = 0;
     bool boostPower = false, boostHp = false, boostKi = false;
+    bool autoplay = false;                         ///< the player's side is played by an AutoPlayer
+    GameDifficult playerSkill = GameDifficult::MEDIUM;  ///< the autoplayer's profile difficulty
 };
 
 /// Loads the tables and puts the choices into the game flow the way its menus would
 /// (opponent and AI profile by the mode's rules). False (logged) when the tables are missing.
 bool PrepareBattle(const BattleSetup& setup);
+
+/// With setup.autoplay, puts the autoplayer on the player's side (call after PrepareBattle,
+/// before or after the scene loads); false (logged) when its profile is missing.
+bool StartAutoplay(const BattleSetup& setup, uint64_t seed);
 
 /// The battle scene: camera rig (CameraFxHandle > CameraShake > main camera), HUD and InGameManager.
 void BuildBattleScene(engine::Scene& scene);

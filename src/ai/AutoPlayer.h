@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputTypes.h"
+#include "engine/platform/Random.h"
+#include "ai/AIControl.h"
+#include "data/ConfigRecords.h"
+#include "modes/GameConfig.h"
+
+namespace kestrix {
+
+class BaseCharacter;
+class BasicState;
+
+/// Plays the player's side with the opponent AI's decision tables, but only
+/// through the touch controls' bot device: whatever it decides reaches the
+/// fighter the way a thumb would, through InputManager and the player states.
+///
+/// It cannot be told about the opponent's moves, so it watches the opponent's
+/// state changes and raises its own alerts from them. It decides once per
+/// frame in LateUpdate; the controls are snapshot at the next frame's start,
+/// so every press lands one frame later, as a real press would.
+///
+/// Its rolls come from its own stream seeded from the world's seed: switching
+/// it on never shifts the opponent's rolls.
+class AutoPlayer : public engine::Component {
+public:
+    /// Picks one profile of `skill` (uniformly among the table's records of that
+    /// difficulty); false (logged) when there is none.
+    bool Init(GameDifficult skill, uint64_t seed);
+    /// Uses this profile as it stands (tests).
+    void SetProfile(const ConfigAIRecord& profile, uint64_t seed);
+
+    [[nodiscard]] const ConfigAIRecord& profile() const { return aiParam; }
+    [[nodiscard]] TaskIndex task() const { return currentTask; }
+    /// Buttons pressed (taps or holds begun) since the start; tests read it.
+    [[nodiscard]] int64_t pressCount() const { return presses_; }
+
+    void LateUpdate() override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    enum class Follow : uint8_t { None, Strong, Counter, Ultimate };
+    enum class Pending : uint8_t { None, Combo, Strong, Counter, Teleport };
+
+    BaseCharacter* Player() const;
+    BaseCharacter* Opponent() const;
+    void Observe(BaseCharacter* op);
+    void Think(BaseCharacter* self, BaseCharacter* op);
+    void IdleThinking(BaseCharacter* self, BaseCharacter* op, float d);
+    void MoveThinking(BaseCharacter* self, BaseCharacter* op, float d);
+    void ChargeThinking(BaseCharacter* self, float d);
+    void ComboThinking(BaseCharacter* self);
+    void DashThinking(BaseCharacter* self);
+    bool ReactRangedAlerts(BaseCharacter* self);
+    bool ReactCloseAlerts(float d);
+    void GetNewTask(BaseCharacter* self, BaseCharacter* op, float d);
+    TaskIndex ChooseMeleeTask();
+    [[nodiscard]] bool WillActive(int rate);
+
+    // Control actions.
+    void Tap(engine::InputButton b);
+    void Hold(engine::InputButton b);
+    void Release(engine::InputButton b);
+    void Steer(float x, float y);
+    void StopSteer() { Steer(0, 0); }
+    void ChargeThen(Follow follow);
+    void BlockFor(float seconds);
+    void Delay(Pending action, float delay);
+    void RunPending(BaseCharacter* self);
+    void ClearControls();
+
+    ConfigAIRecord aiParam;
+    bool hasProfile_ = false;
+    engine::Random random_{1};
+    TaskIndex currentTask = TaskIndex::None;
+
+    // What the opponent did since the last decision.
+    bool alertNormalMove = false, alertUltimateMove = false, alertAtkCombo = false, alertAtkStrong = false,
+         alertCounter = false;
+    const BasicState* lastOpState_ = nullptr;
+    bool lastOpDashable_ = false;
+
+    // Control state.
+    uint32_t held_ = 0;
+    float axisX_ = 0, axisY_ = 0;
+    Follow follow_ = Follow::None;
+    Pending pending_ = Pending::None;
+    float pendingDelay_ = -1.0f;  ///< left of the countdown; negative when none is counting
+    float pendingTick_ = 0.0f;
+    float blockLeft_ = -1.0f;
+    float tabWait_ = -1.0f;
+    int chargeStartLevel_ = 0;
+    const BasicState* lastState_ = nullptr;
+    const BasicState* thoughtCombo_ = nullptr;
+    int64_t presses_ = 0;
+};
+
+/// Puts an autoplayer of `skill` on the player's side of the current battle
+/// (its own object, kept across scene loads); null when no profile exists.
+AutoPlayer* AttachAutoPlayer(GameDifficult skill, uint64_t seed);
+
+}  // namespace kestrix
