@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -19,6 +21,7 @@
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
+#include "services/SceneSetup.h"
 #include "ui/HudView.h"
 #include "ui/InGameGUI.h"
 
@@ -175,6 +178,30 @@ BattleOutcome ReadBattleOutcome() {
     if (InGameGUI* gui = InGameGUI::Peek()) o.resultMenu = gui->openedMenu;
     o.hash = BattleStateHash();
     return o;
+}
+
+BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int maxFrames,
+                                const std::filesystem::path& dataDir) {
+    BattleOutcome outcome;
+    {
+        engine::World world;
+        world.MakeCurrent();
+        world.SetRenderingEnabled(false);
+        world.time().targetFrameRate = 30;
+        engine::Services::Configure(dataDir, seed);
+        RegisterScenes(world);
+        if (PrepareBattle(setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle) &&
+            StartAutoplay(setup, seed)) {
+            for (int f = 0; f < maxFrames; ++f) {
+                world.Step(1.0 / 30.0);
+                InGameManager* battle = InGameManager::Peek();
+                if (battle != nullptr && battle->battleEnded) break;
+            }
+        }
+        outcome = ReadBattleOutcome();
+    }
+    engine::ResetAllSingletons();
+    return outcome;
 }
 
 std::string FormatBattleOutcome(const BattleOutcome& o) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "modes/GameConfig.h"
@@ -51,6 +52,13 @@ struct BattleOutcome {
 
 /// The outcome as it stands now, read from the current world.
 [[nodiscard]] BattleOutcome ReadBattleOutcome();
+/// Plays one battle headless in a world of its own, made and torn down on this thread
+/// (the thread must have no world of its own: its single instances are reset after).
+/// Stops when the fight ends (BattleEnd) or after maxFrames frames of 1/30 s.
+/// Rendering stays off; audio follows AudioSystem's mode (set it to Disabled first on worker threads).
+[[nodiscard]] BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int maxFrames,
+                                              const std::filesystem::path& dataDir);
+
 /// One line: "battle: winner=player frames=... p1=ID hp/max p2=ID hp/max ... hash=...".
 [[nodiscard]] std::string FormatBattleOutcome(const BattleOutcome& outcome);
 /// True once the end-of-fight sequence has handed over (result menu or scene change).
