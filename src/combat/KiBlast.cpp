@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/CheckAtkCollider.h"
+#include "combat/SpecialSkills.h"
 #include "effects/EffectComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -200,6 +201,7 @@ void RegisterSkillTemplates() {
             if (component == "KiBlast" || component == "CounterKi") RegisterOne(path, *json);
         }
     });
+    RegisterSpecialSkillTemplates();
 }
 
 }  // namespace kestrix

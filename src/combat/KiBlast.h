@@ -57,7 +57,7 @@ protected:
 };
 
 /// Registers the projectile templates of content/Effects whose component is
-/// KiBlast or CounterKi (once per process).
+/// KiBlast or CounterKi, and the beams and orbs (once per process).
 void RegisterSkillTemplates();
 
 }  // namespace kestrix
