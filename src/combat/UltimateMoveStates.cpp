@@ -345,8 +345,7 @@ void FighterUltimateMoveState::ReloadState(const ReloadStateParam* reloadData) {
     if (p->isLosehitFight) {
         ShowPushPrompt(false);
         if (const HitData* lose = owner_->GetHitData(HitDataIndexName::ULTIMATE_MOVE_LOSE)) {
-            HitData hit = *lose;  // the hit path may reload the records
-            owner_->OnGetHit(hit, Vector3{0, 0, 0});
+            owner_->OnGetHit(*lose, Vector3{0, 0, 0});
         }
     } else if (p->isEndSkill) {
         GoIdle();
