@@ -141,7 +141,8 @@ void AutoPlayer::RunPending(BaseCharacter* self) {
         case Pending::Strong: ChargeThen(Follow::Strong); break;
         case Pending::Counter: ChargeThen(Follow::Counter); break;
         case Pending::Teleport:
-            if (p != nullptr && p->dashState->CanEnterState()) Tap(InputButton::TELEPORT);
+            // The fourth hit cannot be cancelled into a teleport by the controls: it waits for idle.
+            if (p != nullptr && p->dashState->CanEnterState()) WantTeleport();
             break;
         case Pending::None: break;
     }
@@ -208,10 +209,22 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
             follow_ = Follow::None;
         }
         if (id == StateID::ChargeEnergyStateID) chargeStartLevel_ = self->currentPowerLevel;
+        if (id == StateID::IdleStateID || id == StateID::MoveStateID) FollowUp(self, leftID, Distance(self, op));
     }
     if (pending_ != Pending::None) {
         RunPending(self);
         return;
+    }
+    if (teleportWindow_ >= 0.0f) {
+        teleportWindow_ -= engine::Time::deltaTime();
+        if ((id == StateID::IdleStateID || id == StateID::MoveStateID) && p->dashState->CanEnterState()) {
+            Release(InputButton::CHARGE);
+            Release(InputButton::BLOCK);
+            StopSteer();
+            Tap(InputButton::TELEPORT);
+            teleportWindow_ = -1.0f;
+            return;
+        }
     }
     float d = Distance(self, op);
     switch (id) {
@@ -468,6 +481,26 @@ void AutoPlayer::ComboThinking(BaseCharacter* self) {
         currentTask = TaskIndex::None;
     } else {
         Delay(Pending::Combo, 0.1f);
+    }
+}
+
+void AutoPlayer::FollowUp(BaseCharacter* self, StateID left, float d) {
+    // The opponent's follow-ups to its strong attack and counter, taken once the player's state hands back.
+    PlayerControl* p = AsPlayer(self);
+    if (left == StateID::SuperMoveStateID) {
+        if (p->dashState->CanEnterState() && WillActive(aiParam.dash_atk_strong_rate)) {
+            WantTeleport();
+        } else {
+            currentTask = TaskIndex::None;
+        }
+    } else if (left == StateID::CounterStateID) {
+        if (d < aiParam.melee_range) {
+            currentTask = TaskIndex::WantToAtk;
+        } else if (p->dashState->CanEnterState() && WillActive(aiParam.dash_atk_counter_rate)) {
+            WantTeleport();
+        } else {
+            currentTask = TaskIndex::None;
+        }
     }
 }
 

@@ -57,6 +57,8 @@ private:
     void ChargeThinking(BaseCharacter* self, float d);
     void ComboThinking(BaseCharacter* self);
     void DashThinking(BaseCharacter* self);
+    void FollowUp(BaseCharacter* self, StateID left, float d);
+    void WantTeleport() { teleportWindow_ = 1.0f; }
     bool ReactRangedAlerts(BaseCharacter* self);
     bool ReactCloseAlerts(float d);
     void GetNewTask(BaseCharacter* self, BaseCharacter* op, float d);
@@ -95,6 +97,7 @@ private:
     float pendingTick_ = 0.0f;
     float blockLeft_ = -1.0f;
     float tabWait_ = -1.0f;
+    float teleportWindow_ = -1.0f;  ///< a teleport decided in a state that cannot take it waits this long
     int chargeStartLevel_ = 0;
     const BasicState* lastState_ = nullptr;
     const BasicState* thoughtCombo_ = nullptr;
