@@ -8,6 +8,7 @@
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "services/TutorialManager.h"
 
 namespace kestrix::test {
 namespace {
@@ -84,6 +85,46 @@ TEST_P(UltimateCostTest, ExactlyKiCostEntersAndLeavesZeroLessIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Kinds, UltimateCostTest,
                          ::testing::Values(CostCase{"Rendo", UltimateKind::Standard}, CostCase{"Thessa", UltimateKind::S1},
                                            CostCase{"Jexa", UltimateKind::S2}, CostCase{"Gorran", UltimateKind::S3}));
+
+struct TutorialCase {
+    const char* slug;
+    bool free;
+};
+
+class UltimateTutorialTest : public UltimateTest, public ::testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(UltimateTutorialTest, OnlyThePlayersStandardUltimateIsFreeDuringTheTutorial) {
+    Fight(GetParam().slug, GetParam().slug);
+    TutorialManager::I()->OnTutorial = true;
+    player->SetKI(player->maxKI);
+    npc->SetKI(npc->maxKI);
+    player->ChangeState(player->ultimateMoveState.get());
+    npc->ChangeState(npc->ultimateMoveState.get());
+    EXPECT_FLOAT_EQ(player->KI(), GetParam().free ? player->maxKI : player->maxKI - player->ultimateMoveState->kiCost());
+    EXPECT_FLOAT_EQ(npc->KI(), npc->maxKI - npc->ultimateMoveState->kiCost());
+    TutorialManager::I()->OnTutorial = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UltimateTutorialTest,
+                         ::testing::Values(TutorialCase{"Rendo", true}, TutorialCase{"Thessa", false},
+                                           TutorialCase{"Jexa", false}, TutorialCase{"Gorran", false}));
+
+TEST_F(UltimateTest, OpponentAiIsAlertedOnTheFirstChargeFrameOnly) {
+    player = MakePlayer(Levels("Rendo", 1), {-100, 25, 0});
+    npc = MakeNpc(Levels("Jexa", 1), {400, 25, 0}, true);
+    Start(player, npc);
+    Step(1);
+    player->SetKI(player->maxKI);
+    player->ChangeState(player->ultimateMoveState.get());
+    npc->aiControl->alertUltimateMove = false;
+    int alerts = 0;
+    for (int i = 0; i < 40; ++i) {
+        npc->aiControl->ResetAlertData();
+        player->ultimateMoveState->ExcuseState();  // the player's frame, without the NPC's update consuming it
+        alerts += npc->aiControl->alertUltimateMove ? 1 : 0;
+    }
+    EXPECT_EQ(alerts, 1);
+}
 
 TEST_F(UltimateTest, PlayerEntersFromTheChargeWithKiAndIsATeleportTargetOnlyWhileCharging) {
     Fight("Rendo", "Jexa", 400.0f);
