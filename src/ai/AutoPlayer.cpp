@@ -209,6 +209,7 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
             follow_ = Follow::None;
         }
         if (id == StateID::ChargeEnergyStateID) chargeStartLevel_ = self->currentPowerLevel;
+        if (id == StateID::UltimateMoveStateID) tabWait_ = -1.0f;
         if (id == StateID::IdleStateID || id == StateID::MoveStateID) FollowUp(self, leftID, Distance(self, op));
     }
     if (pending_ != Pending::None) {

@@ -72,11 +72,32 @@ TEST_F(AutoPlayerTest, PlaysOnlyThroughTheControls) {
         Step(1);
         ASSERT_FALSE(AnyInput(*p->inputCtr)) << "frame " << f;
         // A combo under way runs out; none starts.
-        if (f > 90) ASSERT_NE(p->stateID(), StateID::AtkComboStateID) << "frame " << f;
+        if (f > 90) {
+            ASSERT_NE(p->stateID(), StateID::AtkComboStateID) << "frame " << f;
+        }
     }
     EXPECT_EQ(bot->pressCount(), pressesBefore);
     engine::DeviceInput held = engine::TouchControls::Get().DeviceState(engine::TouchControls::Device::Bot);
     EXPECT_EQ(held.buttons, 0u);
+}
+
+// In an ultimate the bot taps the screen (the beam clash's push) through the controls.
+TEST_F(AutoPlayerTest, TapsTheScreenDuringItsUltimate) {
+    Versus();
+    ASSERT_NE(AttachAutoPlayer(GameDifficult::MEDIUM, 3), nullptr);
+    ASSERT_TRUE(RunOpening());
+    PlayerControl* p = Player();
+    p->SetKI(p->maxKI);
+    if (!p->ultimateMoveState->CanEnterState()) GTEST_SKIP() << "this fighter's ultimate cannot be entered yet";
+    p->ChangeState(p->ultimateMoveState.get());
+    int taps = 0, frames = 0;
+    for (; frames < 150 && p->stateID() == StateID::UltimateMoveStateID; ++frames) {
+        Step(1);
+        taps += p->inputCtr->screenTab ? 1 : 0;
+    }
+    ASSERT_GT(frames, 3);
+    EXPECT_GT(taps, 0);
+    EXPECT_LE(taps, frames / 2 + 1) << "taps come on the opponent's rhythm, not every frame";
 }
 
 // A profile that always goes for the combo: the bot walks in and attacks, and the
