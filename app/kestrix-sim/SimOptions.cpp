@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <thread>
@@ -39,7 +40,8 @@ std::string SimUsage() {
            "                          (default 9000, five minutes of game time)\n"
            "  --data-dir DIR          the data dir the worlds read settings from (default: the user's)\n"
            "  --json                  print one JSON object: matches, player_wins, npc_wins, unfinished,\n"
-           "                          frames_total, mean_frames_per_match, frames_per_second, threads,\n"
+           "                          opponents_defeated (replaced opponents in survival), frames_total,\n"
+           "                          mean_frames_per_match, frames_per_second, threads,\n"
            "                          state_hash (over the matches in order; the same for any --threads)\n"
            "                          and fighters (id, name, matches, wins per fighter used)\n";
 }

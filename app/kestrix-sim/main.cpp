@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,12 +151,13 @@ int main(int argc, char** argv) {
     };
     std::map<int, Row> rows;
     int playerWins = 0, npcWins = 0, unfinished = 0;
-    long long frames = 0;
+    long long frames = 0, defeated = 0;
     uint64_t hash = engine::Random::Mix(o.seed, static_cast<uint64_t>(o.matches));
     for (size_t m = 0; m < results.size(); ++m) {
         const BattleOutcome& r = results[m];
         const BattleSetup& s = plans[m].setup;
         frames += r.frames;
+        defeated += r.opponentsDefeated;
         rows[s.player].matches++;
         if (s.npc != s.player) rows[s.npc].matches++;
         if (!r.ended) {
@@ -181,12 +184,12 @@ int main(int argc, char** argv) {
     std::string out = "{";
     char buf[512];
     std::snprintf(buf, sizeof buf,
-                  "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, "
+                  "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, \"opponents_defeated\": %lld, "
                   "\"frames_total\": %lld, \"mean_frames_per_match\": %.1f, \"wall_seconds\": %.3f, "
                   "\"frames_per_second\": %.1f, \"threads\": %d, \"seed\": %" PRIu64
                   ", \"mode\": \"%s\", \"difficulty\": \"%s\", \"player_skill\": \"%s\", \"max_frames\": %d, "
                   "\"state_hash\": \"%016" PRIx64 "\", \"fighters\": [",
-                  o.matches, playerWins, npcWins, unfinished, frames,
+                  o.matches, playerWins, npcWins, unfinished, defeated, frames,
                   o.matches > 0 ? static_cast<double>(frames) / o.matches : 0.0, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, threads, o.seed, GameModeName(o.mode),
                   GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames, hash);
