@@ -210,7 +210,9 @@ std::string FormatBattleOutcome(const BattleOutcome& o) {
     std::snprintf(line, sizeof line,
                   "battle: winner=%s frames=%d end_frame=%d p1=%d hp=%d/%d p2=%d hp=%d/%d defeated=%d reborn=%d "
                   "menu=%s hash=%016" PRIx64,
-                  winner, o.frames, o.endFrame, o.p1Id, o.p1HP, o.p1MaxHP, o.p2Id, o.p2HP, o.p2MaxHP,
+                  // HP may go below zero on the killing hit (the setter does not clamp); show what the gauge shows.
+                  winner, o.frames, o.endFrame, o.p1Id, std::max(o.p1HP, 0), o.p1MaxHP, o.p2Id, std::max(o.p2HP, 0),
+                  o.p2MaxHP,
                   o.opponentsDefeated, o.reborns, o.resultMenu.empty() ? "-" : o.resultMenu.c_str(), o.hash);
     return line;
 }
