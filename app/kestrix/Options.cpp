@@ -42,6 +42,8 @@ std::string Usage() {
            "  --boost-power, --boost-hp, --boost-ki  with --battle: the match boosters\n"
            "  --autoplay             with --battle: the player's side is played by the bot, through the controls\n"
            "  --player-skill LEVEL   with --autoplay: the bot's profile, EASY, MEDIUM (default), HARD or HELL\n"
+           "  --record FILE          with --battle: write a replay (seed, choices, input) to FILE\n"
+           "  --replay FILE          play a recorded fight back and check that it ends in the same state\n"
            "  --print-hash           with --battle: print the fight's state hash every frame\n";
 }
 
@@ -147,6 +149,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             auto v = value("--player-skill");
             if (!v || !ParseGameDifficult(*v, r.options.battleSetup.playerSkill))
                 return fail("--player-skill: not a difficulty: " + v.value_or(""));
+        } else if (a == "--record") {
+            auto v = value("--record");
+            if (!v || v->empty()) return fail("--record needs a file");
+            r.options.recordPath = *v;
+        } else if (a == "--replay") {
+            auto v = value("--replay");
+            if (!v || v->empty()) return fail("--replay needs a file");
+            r.options.replayPath = *v;
         } else if (a == "--print-hash") {
             r.options.printHashes = true;
         } else {

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GameVersion.h"
 #include "Options.h"
+#include "Replay.h"
 #include "Viewer.h"
 #include "battle/BattleHash.h"
 #include "battle/BattleRun.h"
@@ -22,12 +24,24 @@ namespace {
 // Straight into a fight: the game flow gets the command line's choices, the
 // battle scene loads, and the outcome is printed when the result menu would open
 // (or when --frames runs out first).
-int RunBattle(engine::Host& host, const app::Options& options) {
+int RunBattle(engine::Host& host, const app::Options& options, const app::Replay* replay) {
     if (!PrepareBattle(options.battleSetup)) return 1;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
+    std::optional<app::ReplayPlayer> player;
+    if (replay != nullptr) {
+        player.emplace(replay->input);
+        auto presentationPoll = host.pollEvents;
+        host.pollEvents = [&host, &player, presentationPoll] {
+            if (presentationPoll) presentationPoll();
+            player->Feed(host.framesRun() + 1);
+        };
+    }
+    app::ReplayRecorder recorder;
+    const bool recording = !options.recordPath.empty();
     bool printed = false;
     host.afterFrame = [&](int frame) {
+        if (recording) recorder.Capture(frame);
         if (options.printHashes) std::printf("frame %d hash=%016" PRIx64 "\n", frame, BattleStateHash());
         if (!printed && BattleFinished()) {
             printed = true;
@@ -37,6 +51,34 @@ int RunBattle(engine::Host& host, const app::Options& options) {
     };
     int rc = host.Run();
     if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+    const uint64_t finalHash = BattleStateHash();
+    if (recording) {
+        app::Replay out;
+        out.seed = options.host.seed;
+        out.setup = options.battleSetup;
+        out.setup.autoplay = false;  // the bot's presses are in the input
+        out.frames = host.framesRun();
+        out.input = recorder.input();
+        out.finalHash = finalHash;
+        std::string error;
+        if (!app::SaveReplay(options.recordPath, out, error)) {
+            std::fprintf(stderr, "kestrix: replay not written: %s\n", error.c_str());
+            rc = 1;
+        } else {
+            std::printf("replay: recorded %d frames to %s (hash=%016" PRIx64 ")\n", out.frames,
+                        options.recordPath.c_str(), finalHash);
+        }
+    }
+    if (replay != nullptr) {
+        if (host.framesRun() == replay->frames && finalHash == replay->finalHash) {
+            std::printf("replay: ok, %d frames, final hash=%016" PRIx64 "\n", replay->frames, finalHash);
+        } else {
+            std::printf("replay: MISMATCH after %d of %d frames: recorded final hash=%016" PRIx64
+                        ", replayed=%016" PRIx64 "\n",
+                        host.framesRun(), replay->frames, replay->finalHash, finalHash);
+            rc = 3;
+        }
+    }
     std::fflush(stdout);
     return rc;
 }
@@ -64,6 +106,29 @@ int main(int argc, char** argv) {
         std::printf("content: ok\n");
         return 0;
     }
+    // A replay brings its own choices, seed and length; its input replaces every device but the window's.
+    std::optional<app::Replay> replay;
+    if (!parsed.options.replayPath.empty()) {
+        std::string error;
+        replay = app::LoadReplay(parsed.options.replayPath, error);
+        if (!replay) {
+            std::fprintf(stderr, "kestrix: %s\n", error.c_str());
+            return 1;
+        }
+        parsed.options.battle = true;
+        parsed.options.battleSetup = replay->setup;
+        parsed.options.host.seed = replay->seed;
+        parsed.options.host.frames = replay->frames;
+        parsed.options.host.inputScript.clear();
+        parsed.options.recordPath.clear();
+    }
+    if (!parsed.options.recordPath.empty()) {
+        if (!parsed.options.battle) {
+            std::fprintf(stderr, "kestrix: --record works with --battle\n\n%s", app::Usage().c_str());
+            return 2;
+        }
+        parsed.options.host.fixedStep = true;  // a replay needs the same steps as its recording
+    }
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
     engine::Presentation presentation(host);
@@ -73,7 +138,7 @@ int main(int argc, char** argv) {
     } else {
         RegisterScenes(host.world());
     }
-    if (parsed.options.battle) return RunBattle(host, parsed.options);
+    if (parsed.options.battle) return RunBattle(host, parsed.options, replay ? &*replay : nullptr);
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
     return host.Run();
 }

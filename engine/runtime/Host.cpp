@@ -49,7 +49,7 @@ void Host::StepOnce() {
     uint64_t start = NowMicros();
     if (pollEvents) pollEvents();
     double dt;
-    if (options_.headless) {
+    if (options_.headless || options_.fixedStep) {
         dt = kFixedStep;
     } else {
         dt = static_cast<double>(start - lastTicks_) / 1e6;

@@ -16,6 +16,7 @@ struct HostOptions {
     uint64_t seed = 1;
     std::optional<std::string> dataDir;
     bool fast = false;  // no pacing
+    bool fixedStep = false;  // fixed 1/30 s steps in a window too (recording a replay)
     std::string screenshotPath;
     int screenshotFrame = -1;
     std::string inputScript;  // scripted input file (tests, demos)

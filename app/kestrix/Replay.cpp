@@ -1,0 +1,159 @@
+#include "Replay.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/input/TouchControls.h"
+#include "engine/platform/AtomicFile.h"
+
+namespace kestrix::app {
+namespace {
+
+using nlohmann::json;
+constexpr const char* kFormat = "kestrix-replay";
+constexpr int kVersion = 1;
+
+std::string HashText(uint64_t h) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+bool ParseHash(const std::string& text, uint64_t& out) {
+    if (text.size() != 16) return false;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out, 16);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+}  // namespace
+
+bool SaveReplay(const std::filesystem::path& file, const Replay& r, std::string& error) {
+    json inputs = json::array();
+    for (const auto& in : r.input) inputs.push_back({in.frame, in.horizontal, in.vertical, in.held, in.pressed});
+    json doc = {
+        {"format", kFormat},
+        {"version", kVersion},
+        {"seed", r.seed},
+        {"mode", static_cast<int>(r.setup.mode)},
+        {"player", r.setup.player},
+        {"npc", r.setup.npc},
+        {"map", r.setup.map},
+        {"difficulty", static_cast<int>(r.setup.difficulty)},
+        {"stage", r.setup.towerStage},
+        {"boost", {r.setup.boostPower, r.setup.boostHp, r.setup.boostKi}},
+        {"frames", r.frames},
+        {"final_hash", HashText(r.finalHash)},
+        {"input", inputs},
+    };
+    return engine::WriteFileAtomically(file, doc.dump(), error);
+}
+
+std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    json doc = json::parse(text, nullptr, false);
+    auto bad = [&](const std::string& why) {
+        error = file.string() + ": not a valid replay (" + why + ")";
+        return std::nullopt;
+    };
+    if (doc.is_discarded() || !doc.is_object()) return bad("not JSON");
+    if (doc.value("format", "") != kFormat) return bad("format is not \"kestrix-replay\"");
+    if (doc.value("version", 0) != kVersion) return bad("unsupported version");
+    auto intField = [&](const char* name, int lo, int hi, int& out) {
+        auto it = doc.find(name);
+        if (it == doc.end() || !it->is_number_integer()) return false;
+        long long v = it->get<long long>();
+        if (v < lo || v > hi) return false;
+        out = static_cast<int>(v);
+        return true;
+    };
+    Replay r;
+    if (!doc.contains("seed") || !doc["seed"].is_number_unsigned()) return bad("seed");
+    r.seed = doc["seed"].get<uint64_t>();
+    int mode = 0, difficulty = 0;
+    if (!intField("mode", 0, 5, mode)) return bad("mode");
+    if (!intField("difficulty", 0, 3, difficulty)) return bad("difficulty");
+    if (!intField("player", -1, 1 << 20, r.setup.player) || !intField("npc", -1, 1 << 20, r.setup.npc) ||
+        !intField("map", -1, 1 << 20, r.setup.map) || !intField("stage", 0, 1 << 20, r.setup.towerStage))
+        return bad("fighters, map or stage");
+    if (!intField("frames", 1, 1 << 26, r.frames)) return bad("frames");
+    r.setup.mode = static_cast<GameMode>(mode);
+    r.setup.difficulty = static_cast<GameDifficult>(difficulty);
+    const json& boost = doc.value("boost", json::array());
+    if (!boost.is_array() || boost.size() != 3 || !boost[0].is_boolean() || !boost[1].is_boolean() ||
+        !boost[2].is_boolean())
+        return bad("boost");
+    r.setup.boostPower = boost[0].get<bool>();
+    r.setup.boostHp = boost[1].get<bool>();
+    r.setup.boostKi = boost[2].get<bool>();
+    if (!doc.contains("final_hash") || !doc["final_hash"].is_string() ||
+        !ParseHash(doc["final_hash"].get<std::string>(), r.finalHash))
+        return bad("final_hash");
+    const json& inputs = doc.value("input", json());
+    if (!inputs.is_array()) return bad("input");
+    constexpr uint32_t kAllButtons = (1u << engine::kInputButtonCount) - 1;
+    int lastFrame = 0;
+    for (const auto& e : inputs) {
+        if (!e.is_array() || e.size() != 5 || !e[0].is_number_integer() || !e[1].is_number() || !e[2].is_number() ||
+            !e[3].is_number_unsigned() || !e[4].is_number_unsigned())
+            return bad("an input entry");
+        ReplayInput x;
+        x.frame = e[0].get<int>();
+        x.horizontal = e[1].get<float>();
+        x.vertical = e[2].get<float>();
+        x.held = e[3].get<uint32_t>();
+        x.pressed = e[4].get<uint32_t>();
+        if (x.frame <= lastFrame || x.frame > r.frames) return bad("input frames out of order");
+        if (!std::isfinite(x.horizontal) || !std::isfinite(x.vertical) || std::fabs(x.horizontal) > 1.0f ||
+            std::fabs(x.vertical) > 1.0f)
+            return bad("an axis value");
+        if ((x.held & ~kAllButtons) != 0 || (x.pressed & ~kAllButtons) != 0) return bad("a button mask");
+        lastFrame = x.frame;
+        r.input.push_back(x);
+    }
+    return r;
+}
+
+void ReplayRecorder::Capture(int frame) {
+    auto& tc = engine::TouchControls::Get();
+    ReplayInput now;
+    now.frame = frame;
+    now.horizontal = tc.GetAxis(engine::InputAxis::Horizontal);
+    now.vertical = tc.GetAxis(engine::InputAxis::Vertical);
+    for (int b = 0; b < engine::kInputButtonCount; ++b) {
+        auto button = static_cast<engine::InputButton>(b);
+        if (tc.GetButton(button)) now.held |= 1u << b;
+        if (tc.GetButtonDown(button)) now.pressed |= 1u << b;
+    }
+    // Only changes are kept; a frame with a press always differs from the last.
+    if (input_.empty() ? !(now == ReplayInput{}) : !(now == last_)) input_.push_back(now);
+    last_ = now;
+}
+
+void ReplayPlayer::Feed(int frame) {
+    auto& tc = engine::TouchControls::Get();
+    if (next_ < input_.size() && input_[next_].frame == frame) current_ = input_[next_++];
+    else current_.pressed = 0;  // a press lasts one frame
+    tc.SetBotAxis(engine::InputAxis::Horizontal, current_.horizontal);
+    tc.SetBotAxis(engine::InputAxis::Vertical, current_.vertical);
+    for (int b = 0; b < engine::kInputButtonCount; ++b) {
+        const uint32_t bit = 1u << b;
+        auto button = static_cast<engine::InputButton>(b);
+        const bool wantHeld = (current_.held & bit) != 0, pressed = (current_.pressed & bit) != 0;
+        const bool isHeld = (botHeld_ & bit) != 0;
+        if (pressed && isHeld) tc.ReleaseBotButton(button);  // released and pressed again between frames
+        if (pressed || (wantHeld && !isHeld)) tc.PressBotButton(button);
+        if (!wantHeld) tc.ReleaseBotButton(button);  // a tap: down and up before the frame reads it
+        botHeld_ = wantHeld ? (botHeld_ | bit) : (botHeld_ & ~bit);
+    }
+}
+
+}  // namespace kestrix::app
