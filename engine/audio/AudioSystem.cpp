@@ -160,8 +160,8 @@ bool AudioSystem::OpenDevice() {
     }
     // OpenAL Soft's "No Output" backend runs on the wall clock and plays nowhere:
     // loopback is silent too but exact, so prefer it.
-    const ALCchar* spec = alcGetString(al_->device, ALC_ALL_DEVICES_SPECIFIER);
-    if (spec != nullptr && std::strcmp(spec, "No Output") == 0) {
+    const ALCchar* deviceName = alcGetString(al_->device, ALC_ALL_DEVICES_SPECIFIER);
+    if (deviceName != nullptr && std::strcmp(deviceName, "No Output") == 0) {
         alcCloseDevice(al_->device);
         al_->device = nullptr;
         Log::Info("audio: only OpenAL's null output is there; mixing on the loopback device");

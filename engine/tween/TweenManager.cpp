@@ -126,17 +126,22 @@ TweenHandle TweenManager::RotateLocal(Transform* transform, float degrees, float
     return h;
 }
 
-TweenHandle TweenManager::Fade(Color* color, float toAlpha, float duration) {
-    if (color == nullptr) {
-        Log::Warning("Tween Fade: no colour given");
+TweenHandle TweenManager::PointerTween(Property property, void* target, const float* to, int count, float duration,
+                                       const char* what) {
+    if (target == nullptr) {
+        Log::Warning("Tween %s: no target given", what);
         return {};
     }
-    TweenHandle h = Create(Property::ColorAlpha, color);
+    TweenHandle h = Create(property, target);
     Slot& s = SlotAt(h.index);
-    s.data = color;
-    s.to[0] = toAlpha;
+    s.data = target;
+    for (int i = 0; i < count; ++i) s.to[i] = to[i];
     s.duration = duration;
     return h;
+}
+
+TweenHandle TweenManager::Fade(Color* color, float toAlpha, float duration) {
+    return PointerTween(Property::ColorAlpha, color, &toAlpha, 1, duration, "Fade");
 }
 
 TweenHandle TweenManager::Fade(std::function<Color()> getter, std::function<void(Color)> setter, float toAlpha,
@@ -159,32 +164,12 @@ TweenHandle TweenManager::Fade(std::function<Color()> getter, std::function<void
 }
 
 TweenHandle TweenManager::Fade(float* groupAlpha, float toAlpha, float duration) {
-    if (groupAlpha == nullptr) {
-        Log::Warning("Tween Fade: no alpha given");
-        return {};
-    }
-    TweenHandle h = Create(Property::Float, groupAlpha);
-    Slot& s = SlotAt(h.index);
-    s.data = groupAlpha;
-    s.to[0] = toAlpha;
-    s.duration = duration;
-    return h;
+    return PointerTween(Property::Float, groupAlpha, &toAlpha, 1, duration, "Fade");
 }
 
 TweenHandle TweenManager::ColorTo(Color* color, Color to, float duration) {
-    if (color == nullptr) {
-        Log::Warning("Tween ColorTo: no colour given");
-        return {};
-    }
-    TweenHandle h = Create(Property::ColorRgba, color);
-    Slot& s = SlotAt(h.index);
-    s.data = color;
-    s.to[0] = to.r;
-    s.to[1] = to.g;
-    s.to[2] = to.b;
-    s.to[3] = to.a;
-    s.duration = duration;
-    return h;
+    const float rgba[4] = {to.r, to.g, to.b, to.a};
+    return PointerTween(Property::ColorRgba, color, rgba, 4, duration, "ColorTo");
 }
 
 TweenHandle TweenManager::To(std::function<float()> getter, std::function<void(float)> setter, float to,

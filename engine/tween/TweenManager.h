@@ -137,6 +137,9 @@ private:
     };
 
     TweenHandle Create(Property property, const void* target);
+    /// A tween of a value reached through a pointer (colour, alpha); null logs one line naming `what`.
+    TweenHandle PointerTween(Property property, void* target, const float* to, int count, float duration,
+                             const char* what);
     TweenHandle CreateForTransform(Property property, Transform* transform, const float* to, const char* what);
     [[nodiscard]] Slot* Find(TweenHandle handle);
     [[nodiscard]] const Slot* Find(TweenHandle handle) const;

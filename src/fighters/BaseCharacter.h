@@ -158,6 +158,18 @@ protected:
     /// Hooks of the hit path that only one side has.
     virtual void OnHitReactionEntered(bool /*hard*/) {}
 
+    /// Called by the fighter class once it has built its own states.
+    void LinkSharedStates(BasicState* idle, FighterHitNormalState* hitNormal, FighterHitHardState* hitHard,
+                          BasicState* dead, BasicState* win, BasicState* counter, BasicState* block) {
+        idleBase_ = idle;
+        hitNormalBase_ = hitNormal;
+        hitHardBase_ = hitHard;
+        deadBase_ = dead;
+        winBase_ = win;
+        counterBase_ = counter;
+        blockBase_ = block;
+    }
+
     // The shared states, set by the fighter class when it builds its own.
     BasicState* idleBase_ = nullptr;
     FighterHitNormalState* hitNormalBase_ = nullptr;

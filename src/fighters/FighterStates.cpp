@@ -355,6 +355,16 @@ void FighterHitNormalState::ExcuseState() {
     _runStateTime += dt;
 }
 
+// Past its stun an opponent's hit reaction ends its AI task, which decides
+// where it goes; without an AI it stands up.
+static void NpcStunOver(NpcControl* npc) {
+    if (AIControl* ai = Ai(npc)) {
+        ai->EndCurrentTask();
+    } else {
+        npc->ChangeState(npc->idleState.get());
+    }
+}
+
 PlayerHitNormalState::PlayerHitNormalState(PlayerControl* parent) : FighterHitNormalState(parent), _parent(parent) {}
 
 void PlayerHitNormalState::CheckNextState() {
@@ -369,12 +379,7 @@ void NPCHitNormalState::EnterState() {
 }
 
 void NPCHitNormalState::CheckNextState() {
-    if (_runStateTime <= hitData.stunTime) return;
-    if (AIControl* ai = Ai(_parent)) {
-        ai->EndCurrentTask();
-    } else {
-        _parent->ChangeState(_parent->idleState.get());
-    }
+    if (_runStateTime > hitData.stunTime) NpcStunOver(_parent);
 }
 
 // ---- hit hard ----
@@ -445,12 +450,7 @@ void NPCHitHardState::EnterState() {
 }
 
 void NPCHitHardState::CheckNextState() {
-    if (_runStateTime <= hitData.stunTime) return;
-    if (AIControl* ai = Ai(_parent)) {
-        ai->EndCurrentTask();
-    } else {
-        _parent->ChangeState(_parent->idleState.get());
-    }
+    if (_runStateTime > hitData.stunTime) NpcStunOver(_parent);
 }
 
 // ---- dead ----

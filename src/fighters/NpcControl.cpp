@@ -18,30 +18,10 @@ NpcControl::NpcControl() = default;
 NpcControl::~NpcControl() = default;
 
 void NpcControl::CreateStates() {
-    idleState = std::make_unique<NPCIdleState>(this);
-    moveState = std::make_unique<NPCMoveState>(this);
-    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) {
-        atkComboState[static_cast<size_t>(i)] = std::make_unique<NPCAtkComboState>(this, i);
-    }
-    dashState = std::make_unique<NPCDashState>(this);
-    blockState = std::make_unique<NPCBlockState>(this);
-    counterState = std::make_unique<NPCCounterState>(this);
-    chargeEnergyState = std::make_unique<NPCChargeEnergyState>(this);
-    normalMoveState = std::make_unique<NPCNormalMoveState>(this);
+    CreateStateObjects(this);
     MakeUltimateState(currentPowerData().ultimateCustom);
-    superMoveState = std::make_unique<NPCSuperMoveState>(this);
-    hitNormalState = std::make_unique<NPCHitNormalState>(this);
-    hitHardState = std::make_unique<NPCHitHardState>(this);
-    deadState = std::make_unique<NPCDeadState>(this);
-    winState = std::make_unique<NPCWinState>(this);
-
-    idleBase_ = idleState.get();
-    hitNormalBase_ = hitNormalState.get();
-    hitHardBase_ = hitHardState.get();
-    deadBase_ = deadState.get();
-    winBase_ = winState.get();
-    counterBase_ = counterState.get();
-    blockBase_ = blockState.get();
+    LinkSharedStates(idleState.get(), hitNormalState.get(), hitHardState.get(), deadState.get(), winState.get(),
+                     counterState.get(), blockState.get());
 }
 
 void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {

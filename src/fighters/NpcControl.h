@@ -7,6 +7,7 @@
 #include "combat/NormalMoveStates.h"
 #include "combat/UltimateMoveStates.h"
 #include "fighters/BaseCharacter.h"
+#include "fighters/FighterStateSet.h"
 #include "fighters/FighterStates.h"
 
 namespace kestrix {
@@ -15,28 +16,31 @@ class AIControl;
 
 /// The opponent: the player's kind of states, with the AI deciding where the
 /// player's would read the controls. Keeps the AI informed of the player's states.
-class NpcControl : public BaseCharacter {
+/// The opponent's state classes.
+struct NpcStateTypes {
+    using Idle = NPCIdleState;
+    using Move = NPCMoveState;
+    using AtkCombo = NPCAtkComboState;
+    using Dash = NPCDashState;
+    using Block = NPCBlockState;
+    using Counter = NPCCounterState;
+    using ChargeEnergy = NPCChargeEnergyState;
+    using NormalMove = NPCNormalMoveState;
+    using UltimateMove = NPCUltimateMoveState;
+    using SuperMove = NPCSuperMoveState;
+    using HitNormal = NPCHitNormalState;
+    using HitHard = NPCHitHardState;
+    using Dead = NPCDeadState;
+    using Win = NPCWinState;
+};
+
+class NpcControl : public BaseCharacter, public FighterStateSet<NpcStateTypes> {
 public:
     NpcControl();
     ~NpcControl() override;
 
     int32_t currentAtkIndex = 0;
     engine::Ref<AIControl> aiControl;
-    std::unique_ptr<NPCIdleState> idleState;
-    std::unique_ptr<NPCMoveState> moveState;
-    /// Slots 0..3 hold the combo steps; 4 and 5 stay empty.
-    std::array<std::unique_ptr<NPCAtkComboState>, 6> atkComboState;
-    std::unique_ptr<NPCDashState> dashState;
-    std::unique_ptr<NPCBlockState> blockState;
-    std::unique_ptr<NPCCounterState> counterState;
-    std::unique_ptr<NPCChargeEnergyState> chargeEnergyState;
-    std::unique_ptr<NPCNormalMoveState> normalMoveState;
-    std::unique_ptr<NPCUltimateMoveState> ultimateMoveState;
-    std::unique_ptr<NPCSuperMoveState> superMoveState;
-    std::unique_ptr<NPCHitNormalState> hitNormalState;
-    std::unique_ptr<NPCHitHardState> hitHardState;
-    std::unique_ptr<NPCDeadState> deadState;
-    std::unique_ptr<NPCWinState> winState;
 
     void InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) override;
     void StartFight() override;

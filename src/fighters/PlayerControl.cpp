@@ -14,30 +14,10 @@ PlayerControl::PlayerControl() = default;
 PlayerControl::~PlayerControl() = default;
 
 void PlayerControl::CreateStates() {
-    idleState = std::make_unique<PlayerIdleState>(this);
-    moveState = std::make_unique<PlayerMoveState>(this);
-    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) {
-        atkComboState[static_cast<size_t>(i)] = std::make_unique<PlayerAtkComboState>(this, i);
-    }
-    dashState = std::make_unique<PlayerDashState>(this);
-    blockState = std::make_unique<PlayerBlockState>(this);
-    counterState = std::make_unique<PlayerCounterState>(this);
-    chargeEnergyState = std::make_unique<PlayerChargeEnergyState>(this);
-    normalMoveState = std::make_unique<PlayerNormalMoveState>(this);
+    CreateStateObjects(this);
     MakeUltimateState(currentPowerData().ultimateCustom);
-    superMoveState = std::make_unique<PlayerSuperMoveState>(this);
-    hitNormalState = std::make_unique<PlayerHitNormalState>(this);
-    hitHardState = std::make_unique<PlayerHitHardState>(this);
-    deadState = std::make_unique<PlayerDeadState>(this);
-    winState = std::make_unique<PlayerWinState>(this);
-
-    idleBase_ = idleState.get();
-    hitNormalBase_ = hitNormalState.get();
-    hitHardBase_ = hitHardState.get();
-    deadBase_ = deadState.get();
-    winBase_ = winState.get();
-    counterBase_ = counterState.get();
-    blockBase_ = blockState.get();
+    LinkSharedStates(idleState.get(), hitNormalState.get(), hitHardState.get(), deadState.get(), winState.get(),
+                     counterState.get(), blockState.get());
 }
 
 void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {

@@ -7,33 +7,37 @@
 #include "combat/NormalMoveStates.h"
 #include "combat/UltimateMoveStates.h"
 #include "fighters/BaseCharacter.h"
+#include "fighters/FighterStateSet.h"
 #include "fighters/FighterStates.h"
 #include "fighters/InputManager.h"
 
 namespace kestrix {
 
 /// The player's fighter: states driven by the touch controls, read once per frame.
-class PlayerControl : public BaseCharacter {
+/// The player's state classes.
+struct PlayerStateTypes {
+    using Idle = PlayerIdleState;
+    using Move = PlayerMoveState;
+    using AtkCombo = PlayerAtkComboState;
+    using Dash = PlayerDashState;
+    using Block = PlayerBlockState;
+    using Counter = PlayerCounterState;
+    using ChargeEnergy = PlayerChargeEnergyState;
+    using NormalMove = PlayerNormalMoveState;
+    using UltimateMove = PlayerUltimateMoveState;
+    using SuperMove = PlayerSuperMoveState;
+    using HitNormal = PlayerHitNormalState;
+    using HitHard = PlayerHitHardState;
+    using Dead = PlayerDeadState;
+    using Win = PlayerWinState;
+};
+
+class PlayerControl : public BaseCharacter, public FighterStateSet<PlayerStateTypes> {
 public:
     PlayerControl();
     ~PlayerControl() override;
 
     std::unique_ptr<InputManager> inputCtr;
-    std::unique_ptr<PlayerIdleState> idleState;
-    std::unique_ptr<PlayerMoveState> moveState;
-    /// Slots 0..3 hold the combo steps; 4 and 5 stay empty.
-    std::array<std::unique_ptr<PlayerAtkComboState>, 6> atkComboState;
-    std::unique_ptr<PlayerDashState> dashState;
-    std::unique_ptr<PlayerBlockState> blockState;
-    std::unique_ptr<PlayerCounterState> counterState;
-    std::unique_ptr<PlayerChargeEnergyState> chargeEnergyState;
-    std::unique_ptr<PlayerNormalMoveState> normalMoveState;
-    std::unique_ptr<PlayerUltimateMoveState> ultimateMoveState;
-    std::unique_ptr<PlayerSuperMoveState> superMoveState;
-    std::unique_ptr<PlayerHitNormalState> hitNormalState;
-    std::unique_ptr<PlayerHitHardState> hitHardState;
-    std::unique_ptr<PlayerDeadState> deadState;
-    std::unique_ptr<PlayerWinState> winState;
 
     void InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) override;
     void StartFight() override;
