@@ -53,12 +53,16 @@ bool Skeleton::SetSkin(std::string_view name) {
                      static_cast<int>(name.size()), name.data(), skin_->name.c_str());
         return false;
     }
-    skin_ = s;
+    SetSkin(*s);
+    return true;
+}
+
+void Skeleton::SetSkin(const SkinData& skin) {
+    skin_ = &skin;
     ResolveSetupAttachments();
     for (size_t i = 0; i < slots_.size(); ++i) {
         slots_[i].attachment = GetAttachment(static_cast<int>(i), slots_[i].attachmentName);
     }
-    return true;
 }
 
 void Skeleton::ResolveSetupAttachments() {

@@ -61,6 +61,8 @@ public:
     /// attachment of that name. Colours change at the next slot setup reset.
     /// An unknown name logs one line and keeps the current skin.
     bool SetSkin(std::string_view name);
+    /// The same by reference; `skin` must be one of data()'s skins.
+    void SetSkin(const SkinData& skin);
     [[nodiscard]] const SkinData& skin() const { return *skin_; }
 
     void SetToSetupPose();

@@ -80,14 +80,28 @@ bool SkeletonAnimation::SetActiveSet(int index) {
     return true;
 }
 
-Skeleton* SkeletonAnimation::skeleton() { return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].skeleton.get(); }
-const Skeleton* SkeletonAnimation::skeleton() const {
+Skeleton* SkeletonAnimation::activeSkeleton() const {
     return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].skeleton.get();
 }
-AnimationState* SkeletonAnimation::state() { return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].state.get(); }
-const AnimationState* SkeletonAnimation::state() const {
+AnimationState* SkeletonAnimation::activeState() const {
     return active_ < 0 ? nullptr : sets_[static_cast<size_t>(active_)].state.get();
 }
+Skeleton* SkeletonAnimation::skeleton() {
+    RefreshPose();
+    return activeSkeleton();
+}
+const Skeleton* SkeletonAnimation::skeleton() const {
+    RefreshPose();
+    return activeSkeleton();
+}
+AnimationState* SkeletonAnimation::state() {
+    // The caller may change the track: what was shown until now stays the pose
+    // of the track as it was, and the next read poses the new state.
+    RefreshPose();
+    poseDirty_ = true;
+    return activeState();
+}
+const AnimationState* SkeletonAnimation::state() const { return activeState(); }
 Skeleton* SkeletonAnimation::skeleton(int set) {
     return set < 0 || set >= setCount() ? nullptr : sets_[static_cast<size_t>(set)].skeleton.get();
 }
@@ -96,7 +110,7 @@ AnimationState* SkeletonAnimation::state(int set) {
 }
 
 const TrackEntry* SkeletonAnimation::SetAnimation(std::string_view name, bool loop, bool forceRestart) {
-    AnimationState* s = state();
+    AnimationState* s = activeState();
     if (s == nullptr) {
         Log::Error("SkeletonAnimation: no skeleton set to play \"%.*s\"", static_cast<int>(name.size()), name.data());
         return nullptr;
@@ -111,7 +125,7 @@ std::string_view SkeletonAnimation::currentAnimation() const {
 }
 
 bool SkeletonAnimation::SetSkin(std::string_view name) {
-    Skeleton* sk = skeleton();
+    Skeleton* sk = activeSkeleton();
     if (sk == nullptr) return false;
     if (!sk->SetSkin(name)) return false;
     sk->SetSlotsToSetupPose();
@@ -131,7 +145,7 @@ void SkeletonAnimation::SetFlipX(bool flip) {
     poseDirty_ = true;
 }
 
-void SkeletonAnimation::Pose(Set& set) {
+void SkeletonAnimation::Pose(const Set& set) const {
     set.state->Apply(*set.skeleton);
     set.skeleton->UpdateWorldTransform();
     const TrackEntry* e = set.state->current();
@@ -141,21 +155,18 @@ void SkeletonAnimation::Pose(Set& set) {
 
 void SkeletonAnimation::Update() {
     if (active_ < 0) return;
-    Set& set = sets_[static_cast<size_t>(active_)];
-    set.state->Update(Time::deltaTime());
-    // A callback may have switched the active set.
-    Pose(sets_[static_cast<size_t>(active_)]);
+    sets_[static_cast<size_t>(active_)].state->Update(Time::deltaTime());
+    // Posed when read; a callback may have switched the active set meanwhile.
+    poseDirty_ = true;
 }
 
-void SkeletonAnimation::RefreshPose() {
+void SkeletonAnimation::RefreshPose() const {
     if (active_ < 0) return;
-    Set& set = sets_[static_cast<size_t>(active_)];
+    const Set& set = sets_[static_cast<size_t>(active_)];
     const TrackEntry* e = set.state->current();
     uint32_t serial = e != nullptr ? e->serial : 0;
     if (poseDirty_ || serial != posedSerial_) Pose(set);
 }
-
-void SkeletonAnimation::LateUpdate() { RefreshPose(); }
 
 Matrix2D SkeletonAnimation::SkeletonToWorld() const {
     Matrix2D m = transform()->localToWorldMatrix();
@@ -164,7 +175,7 @@ Matrix2D SkeletonAnimation::SkeletonToWorld() const {
 }
 
 void SkeletonAnimation::BuildMesh(SkeletonMesh& out, Color tint) const {
-    const Skeleton* sk = skeleton();
+    const Skeleton* sk = skeleton();  // posed as of now
     if (sk == nullptr) {
         out.Clear();
         return;
@@ -173,7 +184,7 @@ void SkeletonAnimation::BuildMesh(SkeletonMesh& out, Color tint) const {
 }
 
 void SkeletonAnimation::Submit(DrawList& list) {
-    if (skeleton() == nullptr) return;
+    if (activeSkeleton() == nullptr) return;
     BuildMesh(scratch_, Color::White());
     drawer_.Add(scratch_, list, MakeSortKey());
 }

@@ -17,8 +17,10 @@ namespace kestrix::engine {
 /// A skeleton on a scene object: one or more skeleton sets (body types that
 /// share animation names), one of them active. The active set's animation
 /// advances in Update with the game clock, so a headless run plays the same
-/// poses and events as a window; drawing only reads the pose. Drawn on the
-/// Fighters sorting layer unless told otherwise.
+/// events as a window. The pose is a pure function of the track, skin and
+/// flip, so it is computed only when something reads it (drawing, after-images,
+/// skeleton()); a headless fight never pays for it. Drawn on the Fighters
+/// sorting layer unless told otherwise.
 class SkeletonAnimation : public Renderer {
 public:
     SkeletonAnimation();
@@ -38,11 +40,13 @@ public:
     /// one log line, no change.
     bool SetActiveSet(int index);
 
-    /// The active set's skeleton and track (null when no set was added).
+    /// The active set's skeleton, posed as of now, and track (null when no set
+    /// was added). The writable track is taken as changed: the next read poses again.
     [[nodiscard]] Skeleton* skeleton();
     [[nodiscard]] const Skeleton* skeleton() const;
     [[nodiscard]] AnimationState* state();
     [[nodiscard]] const AnimationState* state() const;
+    /// Any set as it stands (only the active one is ever posed).
     [[nodiscard]] Skeleton* skeleton(int set);
     [[nodiscard]] AnimationState* state(int set);
 
@@ -69,9 +73,8 @@ public:
     [[nodiscard]] Matrix2D SkeletonToWorld() const;
     /// The active set's current pose as world-space triangles.
     void BuildMesh(SkeletonMesh& out, Color tint) const;
-    /// Brings the pose up to date with the track without advancing time
-    /// (after an animation or skin was set since the last Update).
-    void RefreshPose();
+    /// Brings the pose up to date with the track without advancing time.
+    void RefreshPose() const;
 
     // Forwarded from the active set's track.
     Event<const TrackEntry&> OnStart;
@@ -80,7 +83,6 @@ public:
     Event<const TrackEntry&, const SkeletonEvent&> OnEvent;
 
     void Update() override;
-    void LateUpdate() override;
     /// Renderer: the active set's pose, tinted by color().
     void Submit(DrawList& list) override;
 
@@ -89,12 +91,15 @@ private:
         std::unique_ptr<Skeleton> skeleton;
         std::unique_ptr<AnimationState> state;
     };
-    void Pose(Set& set);
+    void Pose(const Set& set) const;
+    [[nodiscard]] Skeleton* activeSkeleton() const;
+    [[nodiscard]] AnimationState* activeState() const;
 
     std::vector<Set> sets_;
     int active_ = -1;
-    uint32_t posedSerial_ = 0;
-    bool poseDirty_ = true;
+    // The pose is a cache of the track's state; reading it through a const path may refresh it.
+    mutable uint32_t posedSerial_ = 0;
+    mutable bool poseDirty_ = true;
     Color color_{};
     bool flipX_ = false;
     float skeletonScale_ = 1.0f;

@@ -31,18 +31,69 @@ void SkeletonGhost::SetMaxGhosts(int count) {
 }
 
 void SkeletonGhost::ClearGhosts() {
-    for (Ghost& g : ghosts_) g.live = false;
+    for (Ghost& g : ghosts_) {
+        g.live = false;
+        g.pending = false;
+        g.pose.data.reset();
+    }
 }
 
 void SkeletonGhost::Capture() {
     SkeletonAnimation* t = target();
-    if (t == nullptr || t->skeleton() == nullptr) return;
+    if (t == nullptr || t->activeSet() < 0) return;
     Ghost& g = ghosts_[next_];
     next_ = (next_ + 1) % ghosts_.size();
-    t->RefreshPose();
-    t->BuildMesh(g.mesh, Color::White());
     g.age = 0.0f;
-    g.live = !g.mesh.empty();
+    const Skeleton* sk = t->skeleton(t->activeSet());
+    const TrackEntry* track = t->state(t->activeSet())->current();
+    if (track == nullptr) {
+        // Without a track the pose is whatever was last shown: copy it now.
+        t->BuildMesh(g.mesh, Color::White());
+        g.pending = false;
+        g.live = !g.mesh.empty();
+        return;
+    }
+    PoseInputs& p = g.pose;
+    p.data = sk->sharedData();
+    p.skin = &sk->skin();
+    p.animation = track->animation;
+    p.time = track->animationTime();
+    p.position = sk->position();
+    p.scaleX = sk->scaleX();
+    p.scaleY = sk->scaleY();
+    p.flipX = sk->flipX();
+    p.flipY = sk->flipY();
+    p.toWorld = t->SkeletonToWorld();
+    p.tint = Color::White() * t->color();
+    g.pending = true;
+    g.live = true;  // until built: a pose with nothing visible is dropped then
+}
+
+void SkeletonGhost::BuildPending() const {
+    for (Ghost& g : ghosts_) {
+        if (!g.pending) continue;
+        g.pending = false;
+        if (!g.live) {
+            g.pose.data.reset();
+            continue;
+        }
+        PoseInputs& p = g.pose;
+        if (!scratch_ || &scratch_->data() != p.data.get()) scratch_ = std::make_unique<Skeleton>(p.data);
+        Skeleton& sk = *scratch_;
+        if (&sk.skin() != p.skin) sk.SetSkin(*p.skin);
+        sk.SetPosition(p.position);
+        sk.SetScale(p.scaleX, p.scaleY);
+        sk.SetFlipX(p.flipX);
+        sk.SetFlipY(p.flipY);
+        // What AnimationState::Apply does for the track at that time.
+        sk.SetBonesToSetupPose();
+        sk.SetSlotsToSetupPose();
+        p.animation->Apply(sk, p.time);
+        sk.UpdateWorldTransform();
+        g.mesh.Build(sk, p.toWorld, p.tint);
+        g.live = !g.mesh.empty();
+        p.data.reset();
+    }
 }
 
 void SkeletonGhost::LateUpdate() {
@@ -50,7 +101,11 @@ void SkeletonGhost::LateUpdate() {
     for (Ghost& g : ghosts_) {
         if (!g.live) continue;
         g.age += dt;
-        if (g.age >= fadeTime_) g.live = false;
+        if (g.age >= fadeTime_) {
+            g.live = false;
+            g.pending = false;
+            g.pose.data.reset();
+        }
     }
     if (!ghosting_) return;
     sinceCapture_ += dt;
@@ -61,6 +116,7 @@ void SkeletonGhost::LateUpdate() {
 }
 
 const SkeletonGhost::Ghost* SkeletonGhost::Live(int liveIndex) const {
+    BuildPending();
     int n = 0;
     for (const Ghost& g : ghosts_) {
         if (!g.live) continue;
@@ -70,6 +126,7 @@ const SkeletonGhost::Ghost* SkeletonGhost::Live(int liveIndex) const {
 }
 
 int SkeletonGhost::ghostCount() const {
+    BuildPending();
     return static_cast<int>(std::count_if(ghosts_.begin(), ghosts_.end(), [](const Ghost& g) { return g.live; }));
 }
 
@@ -84,6 +141,7 @@ const SkeletonMesh* SkeletonGhost::ghostMesh(int liveIndex) const {
 }
 
 void SkeletonGhost::Submit(DrawList& list) {
+    BuildPending();
     SortKey key = MakeSortKey();
     if (const SkeletonAnimation* t = target()) {
         key = t->MakeSortKey();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,8 +17,10 @@ class SkeletonAnimation;
 /// pose are taken at a fixed game-time interval and fade out in the tint
 /// colour, so a dash leaves a trail. Copies already made keep fading after
 /// ghosting is switched off. Captures happen in LateUpdate on the game
-/// clock; drawing only reads them. Drawn on the target's sorting layer,
-/// one order below it, so the copies trail behind the body.
+/// clock; drawing only reads them. A capture notes what the pose is made of
+/// (track, time, skin, flip, placement) and the triangles are built when a
+/// copy is first read, so copies nobody draws cost nothing. Drawn on the
+/// target's sorting layer, one order below it, so the copies trail behind the body.
 class SkeletonGhost : public Renderer {
 public:
     /// Turns spawning on or off (the switch the fighter states use).
@@ -54,17 +57,34 @@ public:
     void Submit(DrawList& list) override;
 
 private:
+    /// Everything the animated pose depends on, at the time of the capture.
+    struct PoseInputs {
+        std::shared_ptr<const SkeletonData> data;
+        const SkinData* skin = nullptr;
+        const AnimationData* animation = nullptr;
+        float time = 0.0f;
+        Vector2 position{};
+        float scaleX = 1.0f, scaleY = 1.0f;
+        bool flipX = false, flipY = false;
+        Matrix2D toWorld{};
+        Color tint{};
+    };
     struct Ghost {
         SkeletonMesh mesh;
+        PoseInputs pose;
         float age = 0.0f;
         bool live = false;
+        bool pending = false;  // mesh still to be built from `pose`
     };
     void Capture();
+    /// Builds the meshes of live copies still pending (then `live` is exact).
+    void BuildPending() const;
     [[nodiscard]] const Ghost* Live(int liveIndex) const;
 
     mutable Ref<SkeletonAnimation> target_;
     SkeletonDrawer drawer_;
-    std::vector<Ghost> ghosts_ = std::vector<Ghost>(6);
+    mutable std::vector<Ghost> ghosts_ = std::vector<Ghost>(6);
+    mutable std::unique_ptr<Skeleton> scratch_;  // poses pending copies
     size_t next_ = 0;
     Color color_{1.0f, 1.0f, 1.0f, 0.5f};
     float fadeTime_ = 0.25f;
