@@ -39,15 +39,26 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     }
     app::ReplayRecorder recorder;
     const bool recording = !options.recordPath.empty();
+    // A pause is not in a replay's input: recording or playing one back, the fight cannot pause.
+    if (recording || replay != nullptr) SetBattlePauseAllowed(false);
+    const engine::HostOptions& ho = options.host;
+    const int screenshotFrame =
+        ho.screenshotPath.empty() ? -1 : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
     bool printed = false;
     host.afterFrame = [&](int frame) {
         if (recording) recorder.Capture(frame);
         if (options.printHashes) std::printf("frame %d hash=%016" PRIx64 "\n", frame, BattleStateHash());
-        if (!printed && BattleFinished()) {
+        const bool left = BattleLeft();
+        if (!printed && (BattleFinished() || left)) {
             printed = true;
             std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
-            host.RequestQuit(0);
         }
+        if (!printed || replay != nullptr) return;  // a replay runs its recorded length
+        // In a window the end screen waits for the player; headless runs end here, unless a
+        // screenshot of a later frame (the end screen) is still to be taken.
+        const bool waitForPlayer = !ho.headless && !left && BattleEndScreenUp();
+        const bool waitForScreenshot = ho.headless && !left && screenshotFrame > frame;
+        if (!waitForPlayer && !waitForScreenshot) host.RequestQuit(0);
     };
     int rc = host.Run();
     if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());

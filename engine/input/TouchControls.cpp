@@ -157,6 +157,12 @@ void TouchControls::OnPointer(int64_t pointerId, PointerPhase phase, Vector2 can
         // A touch brings the on-screen controls back before it is tested against them.
         idleHidden_ = false;
         UpdateVisibility();
+        if (pointerClaim_ && pointerClaim_(canvasPos)) {
+            // Not tracked, so its moves and its up find nothing; what the id held before (a lost up) goes.
+            virtual_.OnPointer(pointerId, PointerPhase::Cancel, canvasPos);
+            Recombine();
+            return;
+        }
     }
     virtual_.OnPointer(pointerId, phase, canvasPos);
     Recombine();

@@ -87,6 +87,12 @@ public:
     /// Maps window pixels to canvas coordinates (the renderer's letterbox).
     using WindowToCanvas = std::function<Vector2(Vector2 windowPixels)>;
     void SetWindowToCanvas(WindowToCanvas mapping) { windowToCanvas_ = std::move(mapping); }
+    /// Asked for every pointer going down, with its canvas position: true
+    /// leaves that pointer to the interface drawn over the battle (a HUD
+    /// button), so the on-screen controls never see it, not even as a screen
+    /// tap. Unset, every pointer is theirs.
+    using PointerClaim = std::function<bool(Vector2 canvasPos)>;
+    void SetPointerClaim(PointerClaim claim) { pointerClaim_ = std::move(claim); }
     /// An SDL scancode going down or up (key repeats are not presses).
     void OnKey(int scancode, bool down);
     /// Lets go of keys, pointers and pad buttons (focus lost: their up events may never come).
@@ -155,6 +161,7 @@ private:
     VirtualControls virtual_;
     bool mouseDown_ = false;
     WindowToCanvas windowToCanvas_;
+    PointerClaim pointerClaim_;
     std::optional<InputScript> script_;
     size_t scriptCursor_ = 0;
     DeviceInput scriptInput_;

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
 #include "ai/AutoPlayer.h"
+#include "audio/AudioManager.h"
 #include "battle/BattleHash.h"
 #include "battle/InGameManager.h"
 #include "data/ConfigDataManager.h"
@@ -22,8 +23,11 @@
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
 #include "services/SceneSetup.h"
+#include "ui/EndScreen.h"
 #include "ui/HudView.h"
 #include "ui/InGameGUI.h"
+#include "ui/PauseOverlay.h"
+#include "ui/TouchControlsView.h"
 
 namespace kestrix {
 
@@ -146,9 +150,14 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
     camera->SetOrthographicSize(CameraFxHandle::kNearSize);
     camera->SetBackgroundColor(engine::Color{0.08f, 0.08f, 0.1f, 1.0f});
 
+    // Made before the HUD's first banner asks for a sound; it outlives the scene.
+    (void)AudioManager::I();
     engine::GameObject* hud = engine::GameObject::Create("InGameGUI");
     hud->AddComponent<InGameGUI>();
     hud->AddComponent<HudView>();
+    hud->AddComponent<TouchControlsView>();
+    hud->AddComponent<PauseOverlay>();
+    hud->AddComponent<EndScreen>();
     engine::GameObject::Create("InGameManager")->AddComponent<InGameManager>();
 }
 
@@ -220,6 +229,20 @@ std::string FormatBattleOutcome(const BattleOutcome& o) {
 bool BattleFinished() {
     InGameGUI* gui = InGameGUI::Peek();
     return gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange);
+}
+
+bool BattleLeft() {
+    InGameGUI* gui = InGameGUI::Peek();
+    return gui != nullptr && gui->leaveRequested;
+}
+
+bool BattleEndScreenUp() {
+    InGameGUI* gui = InGameGUI::Peek();
+    return gui != nullptr && !gui->openedMenu.empty() && !gui->requestedSceneChange;
+}
+
+void SetBattlePauseAllowed(bool allowed) {
+    if (PauseOverlay* pause = PauseOverlay::I()) pause->allowed = allowed;
 }
 
 }  // namespace kestrix

@@ -63,6 +63,12 @@ struct BattleOutcome {
 [[nodiscard]] std::string FormatBattleOutcome(const BattleOutcome& outcome);
 /// True once the end-of-fight sequence has handed over (result menu or scene change).
 [[nodiscard]] bool BattleFinished();
+/// True once the player asked to leave: the pause menu's exit, or the end screen dismissed.
+[[nodiscard]] bool BattleLeft();
+/// True while the end screen stands in for the result menu the end sequence opened.
+[[nodiscard]] bool BattleEndScreenUp();
+/// Pausing on or off for the loaded battle (off while a replay is recorded or played).
+void SetBattlePauseAllowed(bool allowed);
 
 [[nodiscard]] const char* GameModeName(GameMode mode);
 [[nodiscard]] const char* GameDifficultName(GameDifficult difficult);

@@ -11,6 +11,7 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Resources.h"
+#include "audio/AudioManager.h"
 #include "battle/MapInfo.h"
 #include "battle/MapTemplates.h"
 #include "data/ConfigDataManager.h"
@@ -168,7 +169,8 @@ engine::Routine InGameManager::StartFight() {
     // Single instances are fetched again after each wait: nothing is held across frames.
     GameManager::I()->HavePlayGame = true;
     co_await engine::WaitForSeconds{0.8f};
-    // Music, the loading screen and the help dialog arrive with their own work;
+    AudioManager::I()->PlayMusic(MusicIndex::BATTLE);
+    // The loading screen and the help dialog arrive with their own work;
     // the steps that wait on them have nothing to wait for yet.
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::PREPARE);
     co_await engine::WaitForSeconds{0.5f};

@@ -1,112 +1,375 @@
 #include "ui/HudView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "engine/ui/UIImage.h"
+#include "audio/AudioManager.h"
+#include "battle/InGameManager.h"
+#include "fighters/BaseCharacter.h"
+#include "ui/HudStyle.h"
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
+#include "ui/PauseOverlay.h"
+#include "ui/TouchControlsView.h"
 
 namespace kestrix {
 
 using engine::Color;
 using engine::Vector2;
+using hud::Hex;
 
 namespace {
-constexpr Vector2 kBarSize{460.0f, 26.0f};
 
-Color Hex(const char* text) {
-    Color c = Color::White();
-    (void)Color::FromHex(text, c);
-    return c;
+constexpr Vector2 kTopLeft{0, 1};
+constexpr Vector2 kTopRight{1, 1};
+constexpr Vector2 kPanelSize{560.0f, 116.0f};
+constexpr float kBarWidth = 420.0f;
+constexpr float kBarHeight = 26.0f;
+constexpr float kAvatarFrame = 100.0f;
+constexpr float kComboCentre = 82.0f;  // the number's middle, down from the combo panel's top
+
+struct BannerLook {
+    const char* text;
+    const char* color;
+};
+// Indexed by HudView::shownBanner(): none, READY, FIGHT, KO, YOU WIN, YOU LOSE.
+constexpr BannerLook kBanners[] = {
+    {"", kestrix::hud::kAccent}, {"READY", "#ffc83d"}, {"FIGHT!", "#ff6a36"},
+    {"K.O.", "#ff3b4e"},          {"YOU WIN", "#ffd54a"}, {"YOU LOSE", "#8fb0ff"},
+};
+
+bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-engine::RectTransform* Rect(engine::Component* c) { return c->gameObject()->GetComponent<engine::RectTransform>(); }
+// A side's own x: the right panel mirrors the left one.
+Vector2 Side(bool left, Vector2 p) { return {left ? p.x : -p.x, p.y}; }
 
-// Pins an element to a corner of the canvas (anchor and pivot both there).
-void Pin(engine::Component* c, Vector2 corner, Vector2 offset) {
-    engine::RectTransform* r = Rect(c);
-    if (r == nullptr) return;
-    r->SetAnchors(corner, corner);
-    r->SetPivot(corner);
-    r->SetAnchoredPosition(offset);
+std::string Upper(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+// A softer, wider glow than the effects' one: it has to read behind a word, not a spark.
+engine::TextureHandle GlowTexture() {
+    engine::TextureStore& store = engine::Textures::Store();
+    engine::TextureHandle tex;
+    if (!store.Find("UI/BannerGlow", tex)) {
+        tex = store.Create(engine::procedural::RadialGlow(128, 1.2f), "UI/BannerGlow");
+        store.Register("UI/BannerGlow", tex);
+    }
+    return tex;
 }
 }  // namespace
+
+// ---- DeferredImage -----------------------------------------------------------
+
+void DeferredImage::SetPath(const std::string& path) {
+    if (path == path_) return;
+    path_ = path;
+    loaded_ = false;
+}
+
+void DeferredImage::Draw(engine::UIDrawContext& ctx) {
+    if (!loaded_) {
+        loaded_ = true;
+        sprite = path_.empty() ? engine::Sprite{} : engine::Sprite::Whole(ctx.textures.Load(path_));
+    }
+    if (path_.empty()) return;
+    UIImage::Draw(ctx);
+}
+
+// ---- building ----------------------------------------------------------------
+
+engine::Button* HudView::pauseButton() const { return pauseButton_.Get(); }
+engine::Button* HudView::pushButton() const { return pushButton_.Get(); }
+engine::Text* HudView::bannerText() const { return bannerText_.Get(); }
+engine::Text* HudView::comboText(bool left) const { return (left ? p1_ : p2_).comboText.Get(); }
 
 void HudView::Awake() {
     engine::GameObject* canvas = engine::UI::CreateCanvas("HudCanvas", 10);
     BuildGauge(p1_, canvas, true);
     BuildGauge(p2_, canvas, false);
-    banner_ = engine::UI::CreateText("Banner", canvas->transform(), "", 96, engine::FontFace::Title, {0, 60},
-                                     {900, 140});
-    banner_->SetAlignment(engine::TextAnchor::MiddleCenter);
-    banner_->SetOutline(3, Hex("#15141a"));
+    BuildCombo(p1_, canvas, true);
+    BuildCombo(p2_, canvas, false);
+    BuildBanner(canvas);
+    BuildButtons(canvas);
 }
 
 void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
-    Vector2 corner = left ? Vector2{0, 1} : Vector2{1, 1};
-    float side = left ? 1.0f : -1.0f;
-    engine::UIImage* back =
-        engine::UI::CreateImage("HpBack", canvas->transform(), Color{0.08f, 0.08f, 0.1f, 0.85f}, {}, kBarSize);
-    Pin(back, corner, {side * 24.0f, -24.0f});
-    g.delay = engine::UI::CreateImage("IMG_DELAYHP", canvas->transform(), Hex("#e9e2d0"), {}, kBarSize);
-    g.hp = engine::UI::CreateImage("IMG_HP", canvas->transform(), left ? Hex("#3aa0ff") : Hex("#ff6a2a"),
-                                   {}, kBarSize);
-    for (engine::UIImage* bar : {g.delay.Get(), g.hp.Get()}) {
+    Vector2 corner = left ? kTopLeft : kTopRight;
+    engine::GameObject* root = engine::UI::CreateElement(left ? "P1Gauge" : "P2Gauge", canvas->transform());
+    hud::Pin(root, corner, Side(left, {18, -16}), kPanelSize);
+    engine::Transform* parent = root->transform();
+
+    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0}, kPanelSize);
+    // A thin accent edge along the bottom ties both panels to the interface's one colour.
+    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner, Side(left, {120, -108}),
+             {kBarWidth, 3});
+
+    // Framed avatar: accent frame, ink inset, then the portrait.
+    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner, Side(left, {8, -8}),
+             {kAvatarFrame, kAvatarFrame});
+    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner, Side(left, {12, -12}),
+             {kAvatarFrame - 8, kAvatarFrame - 8});
+    engine::GameObject* avatarGo = engine::UI::CreateElement("IMG_AVATAR", parent);
+    g.avatar = avatarGo->AddComponent<DeferredImage>();
+    g.avatar->raycastTarget = false;
+    g.avatar->preserveAspect = true;
+    hud::Pin(avatarGo, corner, Side(left, {15, -15}), {kAvatarFrame - 14, kAvatarFrame - 14});
+
+    g.name = hud::Label("Name", parent, "", 34, engine::FontFace::Title, Hex(hud::kPaper), 2);
+    g.name->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+    hud::Pin(g.name->gameObject(), corner, Side(left, {122, -6}), {300, 40});
+
+    // HP: a dark well, the warm trailing bar, the bright bar and a gloss on its upper third.
+    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner, Side(left, {116, -42}),
+             {kBarWidth + 12, kBarHeight + 12});
+    g.delay = hud::Image("IMG_DELAYHP", parent, Hex(hud::kTrailing));
+    g.hp = hud::Image("IMG_HP", parent, Hex(hud::kHpBright));
+    g.shine = hud::Image("HpShine", parent, Color{1, 1, 1, 0.28f});
+    for (engine::UIImage* bar : {g.delay.Get(), g.hp.Get(), g.shine.Get()}) {
         bar->type = engine::ImageType::Filled;
         bar->fillOrigin = left ? engine::FillOrigin::Left : engine::FillOrigin::Right;
-        Pin(bar, corner, {side * 24.0f, -24.0f});
     }
-    g.ki = engine::UI::CreateText("TXT_KI", canvas->transform(), "0%", 26, engine::FontFace::Title, {}, {160, 34});
+    hud::Pin(g.delay->gameObject(), corner, Side(left, {122, -48}), {kBarWidth, kBarHeight});
+    hud::Pin(g.hp->gameObject(), corner, Side(left, {122, -48}), {kBarWidth, kBarHeight});
+    hud::Pin(g.shine->gameObject(), corner, Side(left, {122, -49}), {kBarWidth, 8});
+
+    g.kiLabel = hud::Label("KiLabel", parent, "KI", 28, engine::FontFace::Title, Hex(hud::kAccent), 2);
+    g.kiLabel->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+    hud::Pin(g.kiLabel->gameObject(), corner, Side(left, {122, -76}), {40, 32});
+    g.ki = hud::Label("TXT_KI", parent, "0%", 40, engine::FontFace::Title, Hex(hud::kPaper), 3);
     g.ki->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    g.ki->SetOutline(2, Hex("#15141a"));
-    Pin(g.ki.Get(), corner, {side * 24.0f, -56.0f});
-    g.combo = engine::UI::CreateText("ComboText", canvas->transform(), "", 44, engine::FontFace::Title, {}, {260, 60});
-    g.combo->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    g.combo->SetOutline(2, Hex("#15141a"));
-    Pin(g.combo.Get(), corner, {side * 24.0f, -150.0f});
+    hud::Pin(g.ki->gameObject(), corner, Side(left, {156, -70}), {160, 42});
 }
+
+void HudView::BuildCombo(Gauge& g, engine::GameObject* canvas, bool left) {
+    Vector2 corner = left ? kTopLeft : kTopRight;
+    engine::GameObject* panel = engine::UI::CreateElement(left ? "ComboP1" : "ComboP2", canvas->transform());
+    hud::Pin(panel, corner, Side(left, {40, -150}), {300, 260});
+    g.comboPanel = panel;
+    g.comboGroup = panel->AddComponent<engine::CanvasGroup>();
+    g.comboGroup->blocksRaycasts = false;
+    g.comboText = hud::Label(left ? "ComboTextP1" : "ComboTextP2", panel->transform(), "", 96,
+                             engine::FontFace::Title, Hex(hud::kAccent), 4);
+    g.comboText->SetShadow({0, 5}, Color{0, 0, 0, 0.45f});
+    g.comboText->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+    // Scaled around the edge nearest the screen's side, so a growing count never runs off it.
+    hud::Place(g.comboText->gameObject(), corner, {left ? 0.0f : 1.0f, 0.5f}, {0, -kComboCentre}, {280, 104});
+    g.hits = hud::Label("Hits", panel->transform(), "HITS", 36, engine::FontFace::Title, Hex(hud::kPaper), 3);
+    g.hits->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+    hud::Pin(g.hits->gameObject(), corner, Side(left, {4, -kComboCentre - 52}), {200, 42});
+    panel->SetActive(false);
+}
+
+void HudView::BuildBanner(engine::GameObject* canvas) {
+    bannerBand_ = hud::Image("BannerBand", canvas->transform(), Hex(hud::kInk, 0.55f));
+    hud::Place(bannerBand_->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1280, 210});
+    engine::GameObject* root = engine::UI::CreateElement("Banner", canvas->transform(), {0, 40}, {1100, 260});
+    bannerRoot_ = root;
+    bannerGlow_ = hud::Image("BannerGlow", root->transform(), Hex(hud::kAccent, 0.55f));
+    bannerGlow_->sprite = engine::Sprite::Whole(GlowTexture());
+    bannerGlow_->rectTransform()->SetSizeDelta({1150, 420});
+    // The halo: the same word behind, with a wide soft outline in the banner's colour.
+    bannerHalo_ = hud::Label("BannerHalo", root->transform(), "", 170, engine::FontFace::Title, Color{1, 1, 1, 0.0f}, 0);
+    bannerHalo_->SetAlignment(engine::TextAnchor::MiddleCenter);
+    bannerHalo_->rectTransform()->SetSizeDelta({1100, 240});
+    bannerText_ = hud::Label("BannerText", root->transform(), "", 170, engine::FontFace::Title, Hex(hud::kPaper), 5);
+    bannerText_->SetAlignment(engine::TextAnchor::MiddleCenter);
+    bannerText_->SetShadow({0, 8}, Color{0, 0, 0, 0.5f});
+    bannerText_->rectTransform()->SetSizeDelta({1100, 240});
+    bannerBand_->gameObject()->SetActive(false);
+    root->SetActive(false);
+}
+
+void HudView::BuildButtons(engine::GameObject* canvas) {
+    // Pause: top centre, between the gauges; a thumb-sized target.
+    engine::Button* pause = hud::RoundButton("MenuButton", canvas->transform(), "", Hex(hud::kPanel, 0.82f),
+                                             Color::White(), 0, 18);
+    hud::Place(pause->gameObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -18}, {88, 88});
+    for (float x : {-11.0f, 11.0f}) {
+        engine::UIImage* bar = hud::Panel("Bar", pause->transform(), Hex(hud::kAccent), 4);
+        bar->rectTransform()->SetSizeDelta({13, 40});
+        bar->rectTransform()->SetAnchoredPosition({x, 0});
+    }
+    pause->onClick.Add([] {
+        AudioManager::I()->PlaySound(MenuSoundIndex::CLICK);
+        if (InGameGUI* gui = InGameGUI::Peek()) gui->OnPause();
+    });
+    pause->gameObject()->SetActive(false);
+    pauseButton_ = pause;
+
+    // Push: lower centre, clear of the joystick area and the button fan, so a press
+    // on it reaches the controls as the screen tap the clash reads.
+    engine::GameObject* pulse = engine::UI::CreateElement("PushPulse", canvas->transform());
+    hud::Place(pulse, {0, 0}, {0.5f, 0.5f}, {640, 720 - 560}, {160, 120});
+    engine::Button* push = hud::RoundButton("PushButton", pulse->transform(), "", Hex(hud::kAccent),
+                                            Hex(hud::kInk), 0, 26);
+    push->gameObject()->AddComponent<PassToScreenTap>();
+    push->rectTransform()->SetFullScreen();
+    engine::Text* word = hud::Label("Text", push->transform(), "PUSH!", 62, engine::FontFace::Title, Hex(hud::kInk), 0);
+    word->SetAlignment(engine::TextAnchor::MiddleCenter);
+    word->rectTransform()->SetSizeDelta({160, 70});
+    word->rectTransform()->SetAnchoredPosition({0, 12});
+    engine::Text* tap = hud::Label("Tap", push->transform(), "TAP FAST", 26, engine::FontFace::Title, Hex(hud::kInk, 0.8f), 0);
+    tap->SetAlignment(engine::TextAnchor::MiddleCenter);
+    tap->rectTransform()->SetSizeDelta({160, 30});
+    tap->rectTransform()->SetAnchoredPosition({0, -34});
+    pulse->SetActive(false);
+    pushButton_ = push;
+    pushPulse_ = pulse;
+}
+
+// ---- every frame ---------------------------------------------------------------
 
 void HudView::UpdateGauge(Gauge& g, bool left) {
     InGameGUI* gui = InGameGUI::Peek();
     if (gui == nullptr) return;
     Hub* hub = (left ? gui->p1Hub : gui->p2Hub).Get();
     if (hub == nullptr) return;
-    if (engine::UIImage* hp = g.hp.Get()) hp->SetFillAmount(hub->hpFill);
+    if (DeferredImage* avatar = g.avatar.Get()) avatar->SetPath(hub->avatarPath);
+    if (engine::UIImage* hp = g.hp.Get()) {
+        hp->SetFillAmount(hub->hpFill);
+        // The bar warms towards red as it runs out.
+        float danger = engine::Mathf::Clamp01((0.35f - hub->hpFill) / 0.25f);
+        hp->color = Mix(Hex(hud::kHpBright), Hex(hud::kHpLow), danger);
+    }
+    if (engine::UIImage* shine = g.shine.Get()) shine->SetFillAmount(hub->hpFill);
     if (engine::UIImage* delay = g.delay.Get()) delay->SetFillAmount(hub->delayHpFill);
     if (engine::Text* ki = g.ki.Get(); ki != nullptr && g.shownKi != hub->kiText) {
         g.shownKi = hub->kiText;
         ki->SetText(g.shownKi);
     }
+    // Name and ki colour follow the fighter (survival and tower bring new opponents).
+    InGameManager* battle = InGameManager::Peek();
+    const BaseCharacter* fighter = battle != nullptr ? (left ? battle->playerP1 : battle->npcP2).Get() : nullptr;
+    if (fighter != g.shownFighter) {
+        g.shownFighter = fighter;
+        if (engine::Text* name = g.name.Get()) {
+            name->SetText(fighter != nullptr ? Upper(fighter->mFighterConfig.display_name) : std::string());
+        }
+    }
+    if (engine::Text* label = g.kiLabel.Get(); label != nullptr && fighter != nullptr) {
+        Color ki = fighter->KiColor();
+        // Keep the label readable on the dark panel whatever the fighter's colour.
+        label->color = Mix(ki, Color::White(), 0.25f);
+        label->color.a = 1.0f;
+    }
+
     // The player's counter (hits landed on the opponent) sits on the player's side.
     bool shown = left ? gui->comboPanelP1Shown : gui->comboPanelP2Shown;
-    int count = shown ? (left ? gui->mHitCounterP1 : gui->mHitCounterP2) : 0;
-    if (engine::Text* combo = g.combo.Get(); combo != nullptr && count != g.shownCombo) {
-        g.shownCombo = count;
-        combo->SetText(count > 1 ? std::to_string(count) + " HITS" : std::string());
+    if (engine::GameObject* panel = g.comboPanel.Get(); panel != nullptr && panel->activeSelf() != shown) {
+        panel->SetActive(shown);
+    }
+    if (!shown) return;
+    int count = left ? gui->mHitCounterP1 : gui->mHitCounterP2;
+    if (engine::Text* combo = g.comboText.Get()) {
+        if (count != g.shownCombo) {
+            g.shownCombo = count;
+            combo->SetText(std::to_string(count));
+        }
+        float s = left ? gui->comboTextScaleP1 : gui->comboTextScaleP2;
+        combo->transform()->SetLocalScale({s, s, 1.0f});
+        // The label rides just under the number as it grows.
+        if (engine::Text* hits = g.hits.Get()) {
+            if (count != g.shownHitsCount) {
+                g.shownHitsCount = count;
+                hits->SetText(count == 1 ? "HIT" : "HITS");
+            }
+            hits->rectTransform()->SetAnchoredPosition(Side(left, {4, -kComboCentre - 40.0f * s - 4.0f}));
+        }
+    }
+    if (engine::CanvasGroup* group = g.comboGroup.Get()) group->alpha = left ? gui->comboTextAlphaP1 : gui->comboTextAlphaP2;
+}
+
+void HudView::UpdateBanner() {
+    InGameGUI* gui = InGameGUI::Peek();
+    engine::GameObject* root = bannerRoot_.Get();
+    if (gui == nullptr || root == nullptr) return;
+    // Later banners win while two overlap (ready shrinking as fight grows).
+    const engine::Ref<engine::GameObject>* objects[] = {nullptr, &gui->readyImg, &gui->fightImg,
+                                                        &gui->koImg, &gui->winImg, &gui->loseImg};
+    int which = 0;
+    for (int i = 1; i < 6; ++i) {
+        if (On(*objects[i])) which = i;
+    }
+    if (which != shownBanner_) {
+        shownBanner_ = which;
+        const BannerLook& look = kBanners[which];
+        if (engine::Text* text = bannerText_.Get()) {
+            text->SetText(look.text);
+            text->SetOutline(5, Hex(hud::kInk));
+            text->color = Hex(hud::kPaper);
+        }
+        if (engine::Text* halo = bannerHalo_.Get()) {
+            halo->SetText(look.text);
+            halo->SetOutline(16, Hex(look.color, 0.42f));
+            halo->color = Hex(look.color);
+        }
+        if (engine::UIImage* glow = bannerGlow_.Get()) glow->color = Hex(look.color, 0.5f);
+        root->SetActive(which != 0);
+        if (engine::UIImage* band = bannerBand_.Get()) band->gameObject()->SetActive(which != 0);
+    }
+    if (which == 0) return;
+    float s = std::max(0.0f, (*objects[which])->transform()->localScale().x);
+    root->transform()->SetLocalScale({s, s, 1.0f});
+    if (engine::UIImage* band = bannerBand_.Get()) {
+        // The band opens vertically with the word and never past its full height.
+        band->transform()->SetLocalScale({1.0f, std::min(1.0f, s), 1.0f});
+    }
+    if (engine::UIImage* glow = bannerGlow_.Get()) {
+        float beat = 0.5f + 0.5f * std::sin(engine::Time::realtimeSinceStartup() * 6.0f);
+        glow->color.a = 0.85f + 0.15f * beat;
+    }
+    // The banner word is tinted by its colour through the face, the halo carries the glow.
+    if (engine::Text* text = bannerText_.Get()) text->color = Mix(Hex(hud::kPaper), Hex(kBanners[which].color), 0.8f);
+}
+
+void HudView::UpdateButtons() {
+    InGameGUI* gui = InGameGUI::Peek();
+    if (gui == nullptr) return;
+    PauseOverlay* pause = PauseOverlay::I();
+    bool paused = pause != nullptr && pause->isOpen();
+    if (engine::Button* b = pauseButton_.Get()) {
+        bool want = On(gui->menuBtn) && !paused;
+        if (b->gameObject()->activeSelf() != want) b->gameObject()->SetActive(want);
+    }
+    if (engine::GameObject* pulse = pushPulse_.Get()) {
+        bool want = On(gui->pushBtn) && !paused;
+        if (pulse->activeSelf() != want) pulse->SetActive(want);
+        if (want) {
+            float beat = std::sin(engine::Time::realtimeSinceStartup() * 14.0f);
+            float s = 1.0f + 0.06f * beat;
+            pulse->transform()->SetLocalScale({s, s, 1.0f});
+        }
     }
 }
 
 void HudView::LateUpdate() {
     UpdateGauge(p1_, true);
     UpdateGauge(p2_, false);
-    InGameGUI* gui = InGameGUI::Peek();
-    engine::Text* banner = banner_.Get();
-    if (gui == nullptr || banner == nullptr) return;
-    const char* text = "";
-    auto on = [](const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); };
-    if (on(gui->readyImg)) text = "READY";
-    if (on(gui->fightImg)) text = "FIGHT!";
-    if (on(gui->koImg)) text = "K.O.";
-    if (on(gui->winImg)) text = "YOU WIN";
-    if (on(gui->loseImg)) text = "YOU LOSE";
-    if (text != shownBanner_) {
-        shownBanner_ = text;
-        banner->SetText(text);
-    }
+    UpdateBanner();
+    UpdateButtons();
 }
 
 }  // namespace kestrix

@@ -4,37 +4,89 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIImage.h"
 
 namespace kestrix::engine {
-class Text;
-class UIImage;
+class Button;
+class CanvasGroup;
 class GameObject;
+class RectTransform;
+class Text;
 }  // namespace kestrix::engine
 
 namespace kestrix {
 
-/// A plain look for the battle HUD: both gauges, ki, combo counters and the
-/// centre banners, drawn from what InGameGUI and the two Hubs keep. The HUD's
-/// authored look replaces it later; it decides nothing.
+class BaseCharacter;
+
+/// An image whose texture is loaded the first time it is drawn: runs that
+/// never draw (the match simulator, headless fights) never decode it.
+class DeferredImage : public engine::UIImage {
+public:
+    /// Resource path of the picture ("" clears it).
+    void SetPath(const std::string& path);
+    [[nodiscard]] const std::string& path() const { return path_; }
+    void Draw(engine::UIDrawContext& ctx) override;
+
+private:
+    std::string path_;
+    bool loaded_ = true;
+};
+
+/// The battle HUD's look, drawn from what InGameGUI and the two Hubs keep:
+/// both gauge panels (framed avatar, name, HP bar over its trailing damage
+/// bar, bold ki percentage), the combo counters at their animated scale and
+/// fade, the centre banners at the scale their sequences give them, the pause
+/// button and the clash's push button. It decides nothing: it only reads the
+/// HUD's data and the fighters' names and ki colours.
 class HudView : public engine::Component {
 public:
     void Awake() override;
     void LateUpdate() override;
 
+    /// The pause button and the push button (tests press them).
+    [[nodiscard]] engine::Button* pauseButton() const;
+    [[nodiscard]] engine::Button* pushButton() const;
+    /// Which banner is up: 0 none, then READY, FIGHT, KO, YOU WIN, YOU LOSE.
+    [[nodiscard]] int shownBanner() const { return shownBanner_; }
+    [[nodiscard]] engine::Text* bannerText() const;
+    [[nodiscard]] engine::Text* comboText(bool left) const;
+
 private:
     struct Gauge {
+        engine::Ref<DeferredImage> avatar;
         engine::Ref<engine::UIImage> delay;
         engine::Ref<engine::UIImage> hp;
+        engine::Ref<engine::UIImage> shine;
+        engine::Ref<engine::Text> name;
+        engine::Ref<engine::Text> kiLabel;
         engine::Ref<engine::Text> ki;
-        engine::Ref<engine::Text> combo;
+        engine::Ref<engine::GameObject> comboPanel;
+        engine::Ref<engine::CanvasGroup> comboGroup;
+        engine::Ref<engine::Text> comboText;
+        engine::Ref<engine::Text> hits;
         std::string shownKi;
         int shownCombo = -1;
+        int shownHitsCount = -1;
+        const BaseCharacter* shownFighter = nullptr;
     };
     void BuildGauge(Gauge& g, engine::GameObject* canvas, bool left);
+    void BuildCombo(Gauge& g, engine::GameObject* canvas, bool left);
+    void BuildBanner(engine::GameObject* canvas);
+    void BuildButtons(engine::GameObject* canvas);
     void UpdateGauge(Gauge& g, bool left);
+    void UpdateBanner();
+    void UpdateButtons();
+
     Gauge p1_, p2_;
-    engine::Ref<engine::Text> banner_;
-    const char* shownBanner_ = nullptr;
+    engine::Ref<engine::GameObject> bannerRoot_;
+    engine::Ref<engine::UIImage> bannerBand_;
+    engine::Ref<engine::UIImage> bannerGlow_;
+    engine::Ref<engine::Text> bannerHalo_;
+    engine::Ref<engine::Text> bannerText_;
+    int shownBanner_ = 0;
+    engine::Ref<engine::Button> pauseButton_;
+    engine::Ref<engine::Button> pushButton_;
+    engine::Ref<engine::GameObject> pushPulse_;
 };
 
 }  // namespace kestrix

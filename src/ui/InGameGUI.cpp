@@ -1,14 +1,20 @@
 #include "ui/InGameGUI.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "audio/AudioManager.h"
 #include "battle/InGameManager.h"
 #include "effects/CameraFxHandle.h"
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
 #include "ui/Hub.h"
+#include "ui/PauseOverlay.h"
 
 namespace kestrix {
 
@@ -42,8 +48,32 @@ void InGameGUI::Update() {
             *c->shown = false;
             *c->count = 0;
             c->hideAt = -1.0f;
+            *c->textAlpha = 0.0f;
         }
+        if (*c->shown) Animate(*c, now);
     }
+}
+
+namespace {
+constexpr float kComboGrowSeconds = 0.3f;
+constexpr float kComboFadeSeconds = 0.1f;
+}  // namespace
+
+// The text's scale and fade as the tweens of one hit would have them at `now`.
+void InGameGUI::Animate(ComboCounter& c, float now) {
+    float t = std::max(0.0f, now - c.hitTime);
+    float target = *c.scale;
+    float from = target * 0.8f;
+    float grow = engine::EaseValue(engine::Ease::OutBack, std::min(1.0f, t / kComboGrowSeconds));
+    *c.textScale = from + (target - from) * grow;
+    float alpha;
+    if (t < kComboFadeSeconds) {
+        alpha = c.alphaAtHit + (1.0f - c.alphaAtHit) * (t / kComboFadeSeconds);
+    } else {
+        float out = t - kComboFadeSeconds - sHitComboTime;
+        alpha = out <= 0.0f ? 1.0f : std::max(0.0f, 1.0f - out / kComboFadeSeconds);
+    }
+    *c.textAlpha = alpha;
 }
 
 void InGameGUI::Advance(ComboCounter& c) {
@@ -63,10 +93,16 @@ void InGameGUI::Advance(ComboCounter& c) {
     } else {
         *c.shown = true;
         *c.count = 1;
+        *c.textAlpha = 0.0f;
     }
     *c.scale = scale;
+    // The running animations are dropped where they are: the fade-in starts from the alpha shown now.
+    float now = engine::Time::time();
+    c.hitTime = now;
+    c.alphaAtHit = *c.textAlpha;
     // Fade in 0.1 s, hold sHitComboTime, fade out 0.1 s, then the panel hides.
-    c.hideAt = engine::Time::time() + 0.1f + sHitComboTime + 0.1f;
+    c.hideAt = now + kComboFadeSeconds + sHitComboTime + kComboFadeSeconds;
+    Animate(c, now);
 }
 
 void InGameGUI::OnP1GetHit() { Advance(p2Combo_); }
@@ -82,12 +118,22 @@ void InGameGUI::FightFX() {
     StartCoroutine(BannerRoutine(false));
 }
 
+void InGameGUI::PlayBannerSound(MenuSoundIndex sound) { AudioManager::I()->PlaySound(sound); }
+
 engine::Routine InGameGUI::BannerRoutine(bool ready) {
     engine::Ref<engine::GameObject> banner = ready ? readyImg : fightImg;
-    if (banner) banner->SetActive(true);
+    PlayBannerSound(ready ? MenuSoundIndex::READY : MenuSoundIndex::FIGHT);
+    if (engine::GameObject* b = banner.Get()) {
+        engine::Tween::Kill(b->transform());
+        float authored = ready ? kReadyAuthoredScale : 0.0f;
+        b->transform()->SetLocalScale({authored, authored, 1.0f});
+        b->SetActive(true);
+        engine::Tween::Scale(b->transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutBack);
+    }
     co_await engine::WaitForSeconds{0.2f};
     co_await engine::WaitForSeconds{1.0f};
     if (ready) {
+        if (engine::GameObject* b = banner.Get()) engine::Tween::Scale(b->transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
         co_await engine::WaitForSeconds{0.2f};
         co_await engine::WaitForSeconds{0.5f};
     }
@@ -106,17 +152,34 @@ void InGameGUI::LoseFX() {
 
 engine::Routine InGameGUI::EndBannerRoutine(bool win) {
     co_await engine::WaitForSeconds{1.0f};
-    if (koImg) koImg->SetActive(true);
+    if (engine::GameObject* ko = koImg.Get()) {
+        engine::Tween::Kill(ko->transform());
+        ko->transform()->SetLocalScale({kKoAuthoredScale, kKoAuthoredScale, 1.0f});
+        ko->SetActive(true);
+    }
     co_await engine::WaitForSeconds{1.0f};
+    PlayBannerSound(MenuSoundIndex::KO);
+    if (engine::GameObject* ko = koImg.Get()) {
+        engine::Tween::Scale(ko->transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutBack);
+    }
     co_await engine::WaitForSeconds{2.0f};
     if (koImg) koImg->SetActive(false);
-    engine::Ref<engine::GameObject> banner = win ? winImg : loseImg;
-    if (banner) banner->SetActive(true);
+    PlayBannerSound(win ? MenuSoundIndex::YOU_WIN : MenuSoundIndex::YOU_LOSE);
+    if (engine::GameObject* banner = (win ? winImg : loseImg).Get()) {
+        // A quick scale-in, like the others.
+        engine::Tween::Kill(banner->transform());
+        banner->transform()->SetLocalScale({0.0f, 0.0f, 1.0f});
+        banner->SetActive(true);
+        engine::Tween::Scale(banner->transform(), 1.0f, 0.25f).SetEase(engine::Ease::OutBack);
+    }
 }
 
 void InGameGUI::HideAll() {
     for (auto* banner : {&koImg, &winImg, &loseImg}) {
-        if (*banner) (*banner)->SetActive(false);
+        if (engine::GameObject* b = banner->Get()) {
+            engine::Tween::Kill(b->transform());
+            b->SetActive(false);
+        }
     }
 }
 
@@ -200,7 +263,13 @@ engine::Routine InGameGUI::NewEnemyRoutine(bool tower) {
     }
 }
 
-// The pause menu arrives with the menus; the battle's own pause hook is what it will call.
-void InGameGUI::OnPause() { InGameManager::I()->OnPause(); }
+// The pause overlay stands in for the menus' pause menu until they exist.
+void InGameGUI::OnPause() {
+    if (PauseOverlay* pause = PauseOverlay::I()) {
+        pause->Open();
+    } else {
+        InGameManager::I()->OnPause();
+    }
+}
 
 }  // namespace kestrix

@@ -9,11 +9,12 @@
 namespace kestrix {
 
 class Hub;
+enum class MenuSoundIndex : int32_t;
 
 /// The battle HUD: gauges, combo counters, banners, pause and push buttons, and
 /// the end-of-fight and next-enemy sequences. It decides nothing about the fight.
-/// Keeps its data and runs its timed sequences; the drawing comes later, and the
-/// result menus it opens are recorded in `openedMenu` until the menus exist.
+/// Keeps the data and runs the timed sequences; HudView draws them. The result
+/// menus it opens are recorded in `openedMenu` until the menus exist.
 class InGameGUI : public engine::SingletonMono<InGameGUI> {
 public:
     static constexpr float sHitComboTime = 1.5f;
@@ -29,7 +30,17 @@ public:
     bool comboPanelP2Shown = false;
     float comboScaleP1 = 1.0f;  ///< target scale of ComboTextP1
     float comboScaleP2 = 1.0f;
+    /// ComboTextP1/P2 as animated now: scale from 0.8 of the target with an
+    /// overshoot, alpha in over 0.1 s and out 0.1 s after the hold.
+    float comboTextScaleP1 = 1.0f, comboTextScaleP2 = 1.0f;
+    float comboTextAlphaP1 = 0.0f, comboTextAlphaP2 = 0.0f;
     bool startShowDeadOne = false;
+    /// Scale the ready and KO banners have before they are animated (the KO
+    /// banner shows a second at it before it punches in).
+    static constexpr float kReadyAuthoredScale = 0.0f;
+    static constexpr float kKoAuthoredScale = 0.55f;
+    /// The player asked to leave the battle: the pause menu's exit, or the end screen dismissed.
+    bool leaveRequested = false;
 
     /// The result menu the end sequence asked for ("RewardMenu", "TowerRewardMenu",
     /// "TournamentRewardMenu"), or "" while none.
@@ -58,6 +69,7 @@ public:
     /// Survival/tower: once the dead opponent has landed, the next one is called in.
     void ActShowNewEnemy();
     void ActShowNewTowerEnemy();
+    /// The pause button: opens the pause menu.
     void OnPause();
 
 private:
@@ -65,15 +77,21 @@ private:
         int32_t* count;
         bool* shown;
         float* scale;
-        float hideAt = -1.0f;  // game time the panel hides
+        float* textScale;
+        float* textAlpha;
+        float hitTime = -1.0f;     // game time of the last hit
+        float alphaAtHit = 0.0f;   // where the fade-in started
+        float hideAt = -1.0f;      // game time the panel hides
     };
     void Advance(ComboCounter& c);
+    static void Animate(ComboCounter& c, float now);
+    static void PlayBannerSound(MenuSoundIndex sound);
     engine::Routine BannerRoutine(bool ready);
     engine::Routine EndBannerRoutine(bool win);
     engine::Routine EndFightRoutine(bool isPlayerWin);
     engine::Routine NewEnemyRoutine(bool tower);
-    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1};
-    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2};
+    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1, &comboTextAlphaP1};
+    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2, &comboTextAlphaP2};
 };
 
 }  // namespace kestrix

@@ -1,0 +1,118 @@
+#include "ui/PauseOverlay.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/TouchControls.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UIImage.h"
+#include "audio/AudioManager.h"
+#include "battle/InGameManager.h"
+#include "modes/GameManager.h"
+#include "ui/HudStyle.h"
+#include "ui/InGameGUI.h"
+
+namespace kestrix {
+
+using engine::Color;
+using hud::Hex;
+
+void PauseOverlay::Awake() {
+    engine::GameObject* canvas = engine::UI::CreateCanvas("PauseCanvas", 40);
+    engine::GameObject* root = engine::UI::CreateFullScreen("PauseOverlay", canvas->transform());
+    root_ = root;
+    // The dimmer takes every press, so nothing under the overlay reacts while paused.
+    engine::UIImage* dim = engine::UI::CreateImage("Dim", root->transform(), Hex("#05040a", 0.62f));
+    dim->rectTransform()->SetFullScreen();
+
+    engine::Transform* parent = root->transform();
+    engine::UIImage* frame = hud::Panel("Frame", parent, Hex(hud::kAccent, 0.9f), 28);
+    frame->rectTransform()->SetSizeDelta({566, 426});
+    engine::UIImage* panel = hud::Panel("Panel", parent, Hex(hud::kPanel, 0.95f), 26);
+    panel->rectTransform()->SetSizeDelta({560, 420});
+
+    engine::Text* title = hud::Label("Title", parent, "PAUSED", 112, engine::FontFace::Title, Hex(hud::kAccent), 4);
+    title->SetAlignment(engine::TextAnchor::MiddleCenter);
+    title->SetShadow({0, 6}, Color{0, 0, 0, 0.5f});
+    title->rectTransform()->SetSizeDelta({520, 130});
+    title->rectTransform()->SetAnchoredPosition({0, 120});
+
+    engine::Button* resume = hud::RoundButton("ResumeButton", parent, "RESUME", Hex(hud::kAccent), Hex(hud::kInk), 50, 20);
+    resume->rectTransform()->SetSizeDelta({360, 92});
+    resume->rectTransform()->SetAnchoredPosition({0, -10});
+    resume->onClick.Add([this] { Resume(); });
+    ResumeButton = resume;
+
+    engine::Button* exit = hud::RoundButton("ExitButton", parent, "EXIT", Hex("#2a2833", 0.98f), Hex(hud::kPaper), 44, 20);
+    exit->rectTransform()->SetSizeDelta({360, 84});
+    exit->rectTransform()->SetAnchoredPosition({0, -122});
+    exit->onClick.Add([this] { Exit(); });
+    ExitButton = exit;
+    exitLabel_ = exit->gameObject()->GetComponentInChildren<engine::Text>(true);
+
+    root->SetActive(false);
+}
+
+bool PauseOverlay::CanPause() const {
+    if (!allowed) return false;
+    InGameGUI* gui = InGameGUI::Peek();
+    return gui != nullptr && gui->menuBtn && gui->menuBtn->activeSelf();
+}
+
+void PauseOverlay::Update() {
+    // The same key both ways; a button and a key in one frame count once.
+    if (!engine::TouchControls::Get().GetMenuDown(engine::MenuSignal::Pause)) return;
+    if (toggledFrame_ == engine::Time::frameCount()) return;
+    if (open_) {
+        Resume();
+    } else {
+        (void)Open();
+    }
+}
+
+bool PauseOverlay::Open() {
+    if (open_ || !CanPause()) return false;
+    open_ = true;
+    toggledFrame_ = engine::Time::frameCount();
+    if (InGameManager* battle = InGameManager::Peek()) battle->OnPause();
+    engine::Time::SetTimeScale(0.0f);
+    if (engine::Text* label = exitLabel_.Get()) {
+        bool tournament = GameManager::I()->gameMode == GameMode::TOURNAMENT;
+        label->SetText(tournament ? "QUIT TOURNAMENT" : "EXIT");
+    }
+    if (engine::GameObject* root = root_.Get()) root->SetActive(true);
+    return true;
+}
+
+void PauseOverlay::Resume() {
+    if (!open_) return;
+    open_ = false;
+    toggledFrame_ = engine::Time::frameCount();
+    AudioManager::I()->PlaySound(MenuSoundIndex::CLICK);
+    engine::Time::SetTimeScale(1.0f);
+    if (InGameManager* battle = InGameManager::Peek()) battle->OnResume();
+    if (engine::GameObject* root = root_.Get()) root->SetActive(false);
+}
+
+void PauseOverlay::Exit() {
+    if (!open_) return;
+    open_ = false;
+    toggledFrame_ = engine::Time::frameCount();
+    AudioManager::I()->PlaySound(MenuSoundIndex::BACK);
+    engine::Time::SetTimeScale(1.0f);
+    // The tournament's loss report arrives with the tournament itself.
+    GameManager* game = GameManager::I();
+    if (game->gameMode == GameMode::TOURNAMENT) {
+        game->ClearToTournament();
+    } else {
+        game->ClearToMenu();
+    }
+    // Leaving is up to whoever runs the battle: the command line's run ends, the menus load theirs.
+    if (InGameGUI* gui = InGameGUI::Peek()) gui->leaveRequested = true;
+    if (engine::GameObject* root = root_.Get()) root->SetActive(false);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Singleton.h"
+
+namespace kestrix::engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace kestrix::engine
+
+namespace kestrix {
+
+/// The battle's pause, until the menus bring their pause menu: a translucent
+/// overlay "PAUSED" with Resume and Exit. Opened by the pause button, Escape
+/// or P, or a pad's Start while the pause button is up; the same keys resume.
+/// Opening pauses both fighters (their sounds) and stops game time; Resume
+/// undoes both; Exit asks to leave the battle (InGameGUI::leaveRequested).
+class PauseOverlay : public engine::ManualSingletonMono<PauseOverlay> {
+public:
+    /// Off while a replay is recorded or played back: a pause is not part of one.
+    bool allowed = true;
+
+    engine::Ref<engine::Button> ResumeButton;
+    engine::Ref<engine::Button> ExitButton;
+
+    void Awake() override;
+    void Update() override;
+
+    /// Pauses (the menu's Init); false when pausing is not possible now.
+    bool Open();
+    void Resume();
+    void Exit();
+    [[nodiscard]] bool isOpen() const { return open_; }
+    /// Whether the fight is at a point where it may pause (the pause button is up).
+    [[nodiscard]] bool CanPause() const;
+
+private:
+    engine::Ref<engine::GameObject> root_;
+    engine::Ref<engine::Text> exitLabel_;
+    bool open_ = false;
+    int toggledFrame_ = -1;
+};
+
+}  // namespace kestrix

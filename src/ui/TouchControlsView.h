@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputTypes.h"
+
+namespace kestrix::engine {
+class GameObject;
+class Text;
+class UIImage;
+}  // namespace kestrix::engine
+
+namespace kestrix {
+
+/// Marks an interface element whose presses stay screen taps for the
+/// controls (the clash's push button is a drawn invitation to tap).
+class PassToScreenTap : public engine::Component {};
+
+/// The on-screen joystick and the five fighter buttons, drawn from the touch
+/// controls' own layout so that what the player sees is what the pointer
+/// logic tests: the joystick base follows the thumb and its knob the drag,
+/// held buttons light up. Shown while the controls are visible (a touch or
+/// the mouse brings them back after keyboard or pad use hid them), and not
+/// over the pause overlay or the end screen.
+///
+/// It also tells the controls which pointers belong to the interface: a
+/// press on a HUD button (pause, the overlays) never moves the joystick,
+/// presses a fighter button or taps the screen.
+class TouchControlsView : public engine::Component {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+    /// Whether the interface takes a pointer going down at `canvasPos` (draw-list
+    /// pixels, y down): it lands on an element that takes presses and is not a screen tap.
+    [[nodiscard]] static bool ClaimPointer(engine::Vector2 canvasPos);
+
+    [[nodiscard]] bool drawn() const;
+    /// Canvas-space (y down) centre of the drawn knob (tests).
+    [[nodiscard]] engine::Vector2 drawnKnob() const;
+
+private:
+    struct ButtonView {
+        engine::Ref<engine::UIImage> ring;
+        engine::Ref<engine::UIImage> face;
+        engine::Ref<engine::Text> label;
+    };
+    engine::Ref<engine::GameObject> root_;
+    engine::Ref<engine::UIImage> region_;
+    engine::Ref<engine::UIImage> base_;
+    engine::Ref<engine::UIImage> baseRing_;
+    engine::Ref<engine::UIImage> knob_;
+    std::array<ButtonView, engine::kOnScreenButtonCount> buttons_{};
+};
+
+}  // namespace kestrix
