@@ -8,6 +8,7 @@
 #include "combat/CheckAtkCollider.h"
 #include "combat/SpecialSkills.h"
 #include "effects/EffectComponents.h"
+#include "effects/EffectRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -60,7 +61,11 @@ void KiBlast::OnSpawned(engine::SpawnPool& pool) {
 
 void KiBlast::OnDespawned(engine::SpawnPool& pool) {
     if (isCollider && hasHitData && !hitData.hitFx.empty()) {
-        (void)pool.Spawn(hitData.hitFx, transform()->position(), 0.0f);
+        engine::GameObject* fx = pool.Spawn(hitData.hitFx, transform()->position(), 0.0f);
+        // The impact takes the blast's colour (drawing only).
+        const EffectLook* mine = GetComponent<EffectLook>();
+        if (EffectLook* look = fx != nullptr ? fx->GetComponent<EffectLook>() : nullptr; look != nullptr && mine != nullptr)
+            look->color = mine->color;
     }
 }
 
@@ -153,6 +158,7 @@ struct SkillTemplate {
     Vector2 size{10, 10};
     Vector2 offset{0, 0};
     std::string tag;
+    const EffectDesign* design = nullptr;
 };
 
 void RegisterOne(const std::string& path, const nlohmann::json& json) {
@@ -172,11 +178,13 @@ void RegisterOne(const std::string& path, const nlohmann::json& json) {
         t.offset = Vec(*c, "offset", t.offset);
         t.tag = c->value("tag", std::string());
     }
+    t.design = FindEffectDesign(path);
     engine::Templates::Register(path, [t]() {
         engine::GameObject* go = engine::GameObject::Create(t.name);
         go->SetLayer(engine::Layers::Skill);
         go->SetTag(t.tag);
         go->AddComponent<EffectLook>();
+        go->AddComponent<EffectRenderer>()->SetDesign(t.design);
         if (t.hasCollider) go->AddComponent<engine::BoxCollider2D>(t.size, t.offset)->SetIsTrigger(true);
         KiBlast* skill = t.counter ? static_cast<KiBlast*>(go->AddComponent<CounterKi>()) : go->AddComponent<KiBlast>();
         skill->IsSuperSkill = t.isSuperSkill;

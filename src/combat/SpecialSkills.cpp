@@ -8,6 +8,7 @@
 
 #include "combat/CheckAtkCollider.h"
 #include "effects/EffectComponents.h"
+#include "effects/EffectRenderer.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -48,6 +49,11 @@ void SpawnHitFx(BaseCharacter* owner, const HitData& hit, Vector2 point) {
     FighterEffectSpam* fx = owner->effectSpam.Get();
     if (fx == nullptr) return;
     if (engine::GameObject* go = fx->SpawnPrefab(hit.hitFx)) go->transform()->SetPosition(Vector3(point));
+}
+
+/// Sparks at the head while this beam presses against another (drawing only).
+void ShowClash(engine::Component* beam) {
+    if (auto* fx = beam->GetComponent<EffectRenderer>()) fx->NoteClash();
 }
 
 /// Tells the owner's running state what the projectile did.
@@ -176,11 +182,13 @@ void Zorvane::CheckHit() {
                 isCheckHitKiBeam = true;
                 if (other->CanHitOppenent() && CanHitOppenent()) {
                     canHitOp = true;
+                    ShowClash(this);
                     other->OppenentPushSpeed(currentSpeed);
                     Report(o, false, true, false);
                     return;
                 }
             } else if (canHitOp) {
+                ShowClash(this);
                 other->OppenentPushSpeed(currentSpeed);
                 return;
             }
@@ -385,6 +393,7 @@ struct SpecialTemplate {
     std::string tag = "KI_BEAM";
     std::string pieces[3];
     float pixels[3] = {64, 32, 80};
+    const EffectDesign* design = nullptr;
 };
 
 engine::Transform* MakePiece(engine::GameObject* root, const char* name, const std::string& path, float scale) {
@@ -407,6 +416,8 @@ engine::GameObject* Build(const SpecialTemplate& t) {
     go->SetLayer(engine::Layers::Skill);
     go->SetTag(t.tag);
     go->AddComponent<EffectLook>();
+    // The orb is drawn on its growing graphic; beams on the root (head sparks) and their pieces.
+    if (t.component != "PowerOrb") go->AddComponent<EffectRenderer>()->SetDesign(t.design);
     go->AddComponent<engine::BoxCollider2D>(t.size, t.offset)->SetIsTrigger(true);
     if (t.autoDestroy > 0.0f) go->AddComponent<AutoDestroyFX>()->lifeTime = t.autoDestroy;
     if (t.component == "Zorvane") {
@@ -429,6 +440,7 @@ engine::GameObject* Build(const SpecialTemplate& t) {
         orb->ScaleTime = t.scaleTime;
         engine::GameObject* graphic = engine::GameObject::Create("Graphic");
         graphic->AddComponent<EffectLook>();
+        graphic->AddComponent<EffectRenderer>()->SetDesign(t.design);
         if (t.rotate) graphic->AddComponent<Rotate>();  // the spin stays off the flight axis
         graphic->transform()->SetParent(go->transform(), false);
     } else {
@@ -478,6 +490,7 @@ void RegisterOne(const std::string& path, const nlohmann::json& json, const std:
         t.tag = c->value("tag", t.tag);
     }
     if (auto a = json.find("autoDestroy"); a != json.end() && a->is_object()) t.autoDestroy = Number(*a, "lifeTime", 1.0f);
+    t.design = FindEffectDesign(path);
     engine::Templates::Register(path, [t]() { return Build(t); });
 }
 

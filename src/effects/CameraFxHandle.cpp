@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
 #include "battle/MapInfo.h"
+#include "effects/CutsceneBackdrop.h"
+#include "fighters/BaseCharacter.h"
 #include "save/DataManager.h"
 
 namespace kestrix {
@@ -71,9 +73,29 @@ void CameraFxHandle::ResetShow() {
     showOnlyP2 = false;
 }
 
+void CameraFxHandle::Awake() {
+    // The close-up's backdrop and decoration are the rig's own drawing.
+    if (!CutsceneBG) {
+        engine::GameObject* bg = engine::GameObject::Create("CutsceneBG");
+        bg->transform()->SetParent(transform(), false);
+        bg->AddComponent<CutsceneBackdrop>()->rig = this;
+        CutsceneBG = bg;
+    }
+    if (!CutsceneFX) {
+        engine::GameObject* fx = engine::GameObject::Create("CutsceneFX");
+        fx->transform()->SetParent(transform(), false);
+        fx->AddComponent<CutsceneDecoration>()->rig = this;
+        fx->SetActive(false);
+        CutsceneFX = fx;
+    }
+}
+
 void CameraFxHandle::StartSkillCutscene(engine::Component* fighter) {
     if (mOnSkillCutscene || !cutscenesOn || fighter == nullptr) return;
-    cutsceneBgAlpha = 1.0f;
+    cutsceneBgTarget = 1.0f;
+    cutsceneTarget = fighter->transform();
+    auto* character = dynamic_cast<BaseCharacter*>(fighter);
+    cutsceneColor = character != nullptr ? character->KiColor() : engine::Color::White();
     if (CutsceneFX) CutsceneFX->SetActive(true);
     mOnSkillCutscene = true;
     Vector3 p = fighter->transform()->position();
@@ -83,7 +105,7 @@ void CameraFxHandle::StartSkillCutscene(engine::Component* fighter) {
 
 void CameraFxHandle::EndSkillCutscene() {
     mOnSkillCutscene = false;
-    cutsceneBgAlpha = 0.0f;
+    cutsceneBgTarget = 0.0f;
     if (CutsceneFX) CutsceneFX->SetActive(false);
 }
 
@@ -128,6 +150,10 @@ void CameraFxHandle::ShakeShort() {
 }
 
 void CameraFxHandle::LateUpdate() {
+    // The backdrop fades in over 0.2 s and out over 0.1 s.
+    const float dt = engine::Time::deltaTime();
+    cutsceneBgAlpha = engine::Mathf::MoveTowards(cutsceneBgAlpha, cutsceneBgTarget,
+                                                 dt / (cutsceneBgTarget > cutsceneBgAlpha ? 0.2f : 0.1f));
     if (isInitDone && !mOnSkillCutscene) Frame();
 }
 

@@ -51,8 +51,12 @@ public:
     bool showOnlyP1 = false;
     bool showOnlyP2 = false;
     bool mOnSkillCutscene = false;
-    float cutsceneBgAlpha = 0.0f;  ///< CutsceneBG opacity
+    float cutsceneBgAlpha = 0.0f;   ///< CutsceneBG opacity now (fades towards the target)
+    float cutsceneBgTarget = 0.0f;  ///< 1 during a close-up, else 0
+    engine::Ref<engine::GameObject> CutsceneBG;
     engine::Ref<engine::GameObject> CutsceneFX;
+    NodeRef cutsceneTarget;                  ///< the fighter of the close-up
+    engine::Color cutsceneColor{1, 1, 1, 1};  ///< its ki colour (the decoration's)
     /// The player's close-up setting (the game-data record's IsCutsceneOn, once it exists).
     bool cutscenesOn = true;
 
@@ -74,6 +78,7 @@ public:
     void ShakeNormalWithFlash();
     void ShakeShort();
 
+    void Awake() override;
     void LateUpdate() override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "effects/EffectRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -72,9 +73,11 @@ void RegisterOne(const std::string& path) {
     }
     bool follow = json->value("rotateFollow", false);
     bool rotate = json->value("rotate", false);
+    const EffectDesign* design = FindEffectDesign(path);
     engine::Templates::Register(path, [=]() {
         engine::GameObject* go = engine::GameObject::Create(name);
         go->AddComponent<EffectLook>();
+        go->AddComponent<EffectRenderer>()->SetDesign(design);
         if (hasLife) go->AddComponent<AutoDestroyFX>()->lifeTime = lifeTime;
         if (hasMove) {
             auto* move = go->AddComponent<AutoMoveFX>();

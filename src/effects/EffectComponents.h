@@ -40,7 +40,7 @@ public:
     void Update() override;
 };
 
-/// The look an effect instance is asked for (tint, mirror); the drawing reads it later.
+/// The look an effect instance is asked for (tint, mirror); its EffectRenderer reads it.
 class EffectLook : public engine::Component {
 public:
     engine::Color color{1, 1, 1, 1};

@@ -8,7 +8,11 @@
 #include "engine/pool/SpawnPool.h"
 #include "engine/resources/Resources.h"
 #include "effects/EffectComponents.h"
+#include "effects/EffectDesign.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonGhost.h"
 #include "fighters/AudioHandle.h"
+#include "fighters/BaseCharacter.h"
 #include "modes/GameConfig.h"
 
 namespace kestrix {
@@ -68,6 +72,24 @@ void FighterEffectSpam::Init() {
         fx->SetActive(false);
         mSuperAuraFXGO = fx;
     }
+    // The skeleton's after-images take the ghost template's timing and blend.
+    const EffectDesign* ghost = ghostPrefab.empty() ? nullptr : FindEffectDesign(ghostPrefab);
+    ghostDesign_ = ghost;
+    if (auto* trail = gameObject()->GetComponentInChildren<engine::SkeletonGhost>(true); trail != nullptr && ghost != nullptr) {
+        trail->SetFadeTime(ghost->ghostFadeTime);
+        trail->SetSpawnInterval(ghost->ghostInterval);
+        trail->SetAdditive(ghost->blend == engine::BlendMode::Additive);
+    }
+}
+
+void FighterEffectSpam::TintGhost(engine::Color ghostColor, engine::Color kiColor) {
+    auto* trail = gameObject()->GetComponentInChildren<engine::SkeletonGhost>(true);
+    if (trail == nullptr) return;
+    if (ghostColor.a > 0.0f) {
+        trail->SetColor(ghostColor);
+        return;
+    }
+    trail->SetColor({kiColor.r, kiColor.g, kiColor.b, ghostDesign_ != nullptr ? ghostDesign_->ghostAlpha : 0.5f});
 }
 
 void FighterEffectSpam::AddNewPrefab(std::string_view prefab, int preloadAmount) {
@@ -77,7 +99,15 @@ void FighterEffectSpam::AddNewPrefab(std::string_view prefab, int preloadAmount)
 
 GameObject* FighterEffectSpam::SpawnPrefab(std::string_view prefab) {
     if (effectPool == nullptr || prefab.empty()) return nullptr;
-    return effectPool->Spawn(prefab, Vector3{}, 0.0f);
+    GameObject* go = effectPool->Spawn(prefab, Vector3{}, 0.0f);
+    // Effects in the fighter's ki colour (drawing only; the caller may recolour).
+    if (go != nullptr) {
+        if (auto* look = go->GetComponent<EffectLook>()) {
+            if (const auto* fighter = GetComponent<BaseCharacter>()) look->color = fighter->KiColor();
+            look->flipX = false;
+        }
+    }
+    return go;
 }
 
 void FighterEffectSpam::DespawnPrefab(GameObject* node) {
@@ -196,7 +226,10 @@ void FighterEffectSpam::SpawnSmokeFX() {
 
 void FighterEffectSpam::SpawnBlockFX(Vector3 position) {
     ++blockFxCount;
-    SpawnAt(blockFxPrefab, position);
+    // The shield arc bulges towards the side the body faces.
+    if (GameObject* go = SpawnAt(blockFxPrefab, position)) {
+        if (auto* look = go->GetComponent<EffectLook>(); look != nullptr && _trans) look->flipX = _trans->lossyScale().x < 0.0f;
+    }
 }
 
 void FighterEffectSpam::AddUltraFX() {

@@ -18,6 +18,7 @@ class SpawnPool;
 namespace kestrix {
 
 class AudioHandle;
+struct EffectDesign;
 
 /// An effect slot of the fighter template: the effect's template path and where it
 /// goes in the body's frame (mirrors with the facing).
@@ -108,8 +109,12 @@ public:
     void SpawnGroundSmashFX() {}
     void AddUltraFX();
     void SetBodySize(engine::Vector3 /*size*/) {}
+    /// Colours the after-images of the next dash or teleport: `ghostColor` when
+    /// it is set, else `kiColor` at the after-image template's opacity. Drawing only.
+    void TintGhost(engine::Color ghostColor, engine::Color kiColor);
 
 private:
+    const EffectDesign* ghostDesign_ = nullptr;
     engine::GameObject* SpawnAt(const FighterEffectItem& item, engine::Vector3 position);
     engine::GameObject* MakeDirect(const FighterEffectItem& item);
     void HideAll();

@@ -189,6 +189,9 @@ Vector3 BaseCharacter::CalculatorSpawnPosition(Vector3 offset) {
 }
 
 void BaseCharacter::SetGhosting(bool on) {
+    if (on) {
+        if (FighterEffectSpam* fx = effectSpam.Get()) fx->TintGhost(currentPowerData().ghostColor, KiColor());
+    }
     if (engine::SkeletonGhost* g = SkeletonGhostFX.Get()) g->SetGhosting(on);
 }
 
