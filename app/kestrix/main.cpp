@@ -43,7 +43,9 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     if (recording || replay != nullptr) SetBattlePauseAllowed(false);
     const engine::HostOptions& ho = options.host;
     const int screenshotFrame =
-        ho.screenshotPath.empty() ? -1 : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
+        ho.screenshotPath.empty()
+            ? -1
+            : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
     bool printed = false;
     host.afterFrame = [&](int frame) {
         if (recording) recorder.Capture(frame);

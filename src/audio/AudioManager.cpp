@@ -44,8 +44,6 @@ std::vector<Music> AudioManager::DefaultMusics() {
 
 void AudioManager::Awake() {
     (void)I();
-    // The menus and the battle share one manager.
-    engine::DontDestroyOnLoad(gameObject());
     if (sounds.empty() && musics.empty()) {
         sounds = DefaultSounds();
         musics = DefaultMusics();

@@ -58,7 +58,9 @@ struct Music {
 /// manager's first frame. The player's sound and music switches are read at
 /// each request: switching music off leaves a playing piece alone, and the
 /// next request plays nothing. Fighter and effect sounds are not its business.
-/// It outlives scene loads, so the menus and the battle share one.
+/// Each scene that makes sounds holds one (the battle scene builds its own; I()
+/// makes one elsewhere), so a scene change ends the music it started: nothing
+/// else stops it, and a fight begun with music off stays quiet.
 class AudioManager : public engine::SingletonMono<AudioManager> {
 public:
     std::vector<MenuSound> sounds;

@@ -150,7 +150,7 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
     camera->SetOrthographicSize(CameraFxHandle::kNearSize);
     camera->SetBackgroundColor(engine::Color{0.08f, 0.08f, 0.1f, 1.0f});
 
-    // Made before the HUD's first banner asks for a sound; it outlives the scene.
+    // Made with the scene, so its sources exist before the first banner asks for a sound.
     (void)AudioManager::I();
     engine::GameObject* hud = engine::GameObject::Create("InGameGUI");
     hud->AddComponent<InGameGUI>();

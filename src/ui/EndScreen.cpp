@@ -73,8 +73,8 @@ void EndScreen::Awake() {
 
     for (int side = 0; side < 2; ++side) {
         float y = side == 0 ? 28.0f : -62.0f;
-        engine::Text* name = hud::Label(side == 0 ? "P1Name" : "P2Name", parent, "", 40, engine::FontFace::Title,
-                                        Hex(hud::kPaper), 2);
+        engine::Text* name = hud::Label(side == 0 ? "P1Name" : "P2Name", parent, "", 40,
+                                        engine::FontFace::Title, Hex(hud::kPaper), 2);
         name->SetAlignment(engine::TextAnchor::MiddleLeft);
         hud::Place(name->gameObject(), {0.5f, 0.5f}, {0.0f, 0.5f}, {-kBarWidth * 0.5f, y}, {360, 46});
         rows_[static_cast<size_t>(side)] = name;
@@ -171,7 +171,8 @@ void EndScreen::LateUpdate() {
         // A rebirth closed the result menu: the fight goes on.
         shown_ = false;
         if (root_) {
-            if (engine::Transform* canvas = root_->transform()->parent()) canvas->gameObject()->SetActive(false);
+            if (engine::Transform* canvas = root_->transform()->parent())
+                canvas->gameObject()->SetActive(false);
         }
         return;
     }

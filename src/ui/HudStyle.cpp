@@ -29,7 +29,9 @@ void Place(engine::GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 pos, V
     r->SetAnchoredPosition(pos);
 }
 
-void Pin(engine::GameObject* go, Vector2 corner, Vector2 pos, Vector2 size) { Place(go, corner, corner, pos, size); }
+void Pin(engine::GameObject* go, Vector2 corner, Vector2 pos, Vector2 size) {
+    Place(go, corner, corner, pos, size);
+}
 
 engine::UIImage* Image(std::string name, engine::Transform* parent, Color color) {
     engine::UIImage* img = engine::UI::CreateImage(std::move(name), parent, color);
@@ -67,7 +69,8 @@ engine::Button* RoundButton(std::string name, engine::Transform* parent, std::st
     auto* grow = b->gameObject()->AddComponent<engine::HoldToScaleButton>();
     grow->ScaleValue = {1.06f, 1.06f, 1.0f};
     if (!label.empty()) {
-        engine::Text* t = Label("Text", b->transform(), label, labelSize, engine::FontFace::Title, labelColor, 0);
+        engine::Text* t =
+            Label("Text", b->transform(), label, labelSize, engine::FontFace::Title, labelColor, 0);
         t->rectTransform()->SetFullScreen();
         t->SetAlignment(engine::TextAnchor::MiddleCenter);
     }

@@ -44,7 +44,7 @@ engine::UIImage* Panel(std::string name, engine::Transform* parent, engine::Colo
 engine::Text* Label(std::string name, engine::Transform* parent, std::string_view text, int size,
                     engine::FontFace face, engine::Color color, int outline);
 /// A rounded button with a Bebas label that reacts to hover and press (tint and a small grow).
-engine::Button* RoundButton(std::string name, engine::Transform* parent, std::string_view label, engine::Color fill,
-                            engine::Color labelColor, int labelSize, float radius);
+engine::Button* RoundButton(std::string name, engine::Transform* parent, std::string_view label,
+                            engine::Color fill, engine::Color labelColor, int labelSize, float radius);
 
 }  // namespace kestrix::hud

@@ -17,6 +17,7 @@
 #include "audio/AudioManager.h"
 #include "battle/InGameManager.h"
 #include "fighters/BaseCharacter.h"
+#include "ui/DeferredImage.h"
 #include "ui/HudStyle.h"
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
@@ -38,6 +39,10 @@ constexpr float kBarWidth = 420.0f;
 constexpr float kBarHeight = 26.0f;
 constexpr float kAvatarFrame = 100.0f;
 constexpr float kComboCentre = 82.0f;  // the number's middle, down from the combo panel's top
+// The push button sits between the joystick area (x < 560) and the button fan (x > 910),
+// with room for its pulse (6 %) and press growth (6 %) on the left.
+constexpr Vector2 kPushCentre{648.0f, 560.0f};  // draw-list pixels, y down
+constexpr Vector2 kPushSize{150.0f, 116.0f};
 
 struct BannerLook {
     const char* text;
@@ -70,33 +75,12 @@ std::string Upper(const std::string& s) {
 
 namespace {
 // A softer, wider glow than the effects' one: it has to read behind a word, not a spark.
-engine::TextureHandle GlowTexture() {
-    engine::TextureStore& store = engine::Textures::Store();
-    engine::TextureHandle tex;
-    if (!store.Find("UI/BannerGlow", tex)) {
-        tex = store.Create(engine::procedural::RadialGlow(128, 1.2f), "UI/BannerGlow");
-        store.Register("UI/BannerGlow", tex);
-    }
+engine::TextureHandle MakeBannerGlow(engine::TextureStore& store) {
+    engine::TextureHandle tex = store.Create(engine::procedural::RadialGlow(128, 1.2f), "UI/BannerGlow");
+    store.Register("UI/BannerGlow", tex);
     return tex;
 }
 }  // namespace
-
-// ---- DeferredImage -----------------------------------------------------------
-
-void DeferredImage::SetPath(const std::string& path) {
-    if (path == path_) return;
-    path_ = path;
-    loaded_ = false;
-}
-
-void DeferredImage::Draw(engine::UIDrawContext& ctx) {
-    if (!loaded_) {
-        loaded_ = true;
-        sprite = path_.empty() ? engine::Sprite{} : engine::Sprite::Whole(ctx.textures.Load(path_));
-    }
-    if (path_.empty()) return;
-    UIImage::Draw(ctx);
-}
 
 // ---- building ----------------------------------------------------------------
 
@@ -121,16 +105,17 @@ void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
     hud::Pin(root, corner, Side(left, {18, -16}), kPanelSize);
     engine::Transform* parent = root->transform();
 
-    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0}, kPanelSize);
+    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0},
+             kPanelSize);
     // A thin accent edge along the bottom ties both panels to the interface's one colour.
-    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner, Side(left, {120, -108}),
-             {kBarWidth, 3});
+    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner,
+             Side(left, {120, -108}), {kBarWidth, 3});
 
     // Framed avatar: accent frame, ink inset, then the portrait.
-    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner, Side(left, {8, -8}),
-             {kAvatarFrame, kAvatarFrame});
-    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner, Side(left, {12, -12}),
-             {kAvatarFrame - 8, kAvatarFrame - 8});
+    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner,
+             Side(left, {8, -8}), {kAvatarFrame, kAvatarFrame});
+    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner,
+             Side(left, {12, -12}), {kAvatarFrame - 8, kAvatarFrame - 8});
     engine::GameObject* avatarGo = engine::UI::CreateElement("IMG_AVATAR", parent);
     g.avatar = avatarGo->AddComponent<DeferredImage>();
     g.avatar->raycastTarget = false;
@@ -142,8 +127,8 @@ void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
     hud::Pin(g.name->gameObject(), corner, Side(left, {122, -6}), {300, 40});
 
     // HP: a dark well, the warm trailing bar, the bright bar and a gloss on its upper third.
-    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner, Side(left, {116, -42}),
-             {kBarWidth + 12, kBarHeight + 12});
+    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner,
+             Side(left, {116, -42}), {kBarWidth + 12, kBarHeight + 12});
     g.delay = hud::Image("IMG_DELAYHP", parent, Hex(hud::kTrailing));
     g.hp = hud::Image("IMG_HP", parent, Hex(hud::kHpBright));
     g.shine = hud::Image("HpShine", parent, Color{1, 1, 1, 0.28f});
@@ -187,14 +172,17 @@ void HudView::BuildBanner(engine::GameObject* canvas) {
     hud::Place(bannerBand_->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1280, 210});
     engine::GameObject* root = engine::UI::CreateElement("Banner", canvas->transform(), {0, 40}, {1100, 260});
     bannerRoot_ = root;
-    bannerGlow_ = hud::Image("BannerGlow", root->transform(), Hex(hud::kAccent, 0.55f));
-    bannerGlow_->sprite = engine::Sprite::Whole(GlowTexture());
-    bannerGlow_->rectTransform()->SetSizeDelta({1150, 420});
+    engine::GameObject* glowGo = engine::UI::CreateElement("BannerGlow", root->transform(), {}, {1150, 420});
+    bannerGlow_ = glowGo->AddComponent<DeferredImage>();
+    bannerGlow_->raycastTarget = false;
+    bannerGlow_->SetPath("UI/BannerGlow", &MakeBannerGlow);
     // The halo: the same word behind, with a wide soft outline in the banner's colour.
-    bannerHalo_ = hud::Label("BannerHalo", root->transform(), "", 170, engine::FontFace::Title, Color{1, 1, 1, 0.0f}, 0);
+    bannerHalo_ = hud::Label("BannerHalo", root->transform(), "", 170, engine::FontFace::Title,
+                             Color{1, 1, 1, 0.0f}, 0);
     bannerHalo_->SetAlignment(engine::TextAnchor::MiddleCenter);
     bannerHalo_->rectTransform()->SetSizeDelta({1100, 240});
-    bannerText_ = hud::Label("BannerText", root->transform(), "", 170, engine::FontFace::Title, Hex(hud::kPaper), 5);
+    bannerText_ =
+        hud::Label("BannerText", root->transform(), "", 170, engine::FontFace::Title, Hex(hud::kPaper), 5);
     bannerText_->SetAlignment(engine::TextAnchor::MiddleCenter);
     bannerText_->SetShadow({0, 8}, Color{0, 0, 0, 0.5f});
     bannerText_->rectTransform()->SetSizeDelta({1100, 240});
@@ -222,18 +210,20 @@ void HudView::BuildButtons(engine::GameObject* canvas) {
     // Push: lower centre, clear of the joystick area and the button fan, so a press
     // on it reaches the controls as the screen tap the clash reads.
     engine::GameObject* pulse = engine::UI::CreateElement("PushPulse", canvas->transform());
-    hud::Place(pulse, {0, 0}, {0.5f, 0.5f}, {640, 720 - 560}, {160, 120});
+    hud::Place(pulse, {0, 0}, {0.5f, 0.5f}, {kPushCentre.x, 720 - kPushCentre.y}, kPushSize);
     engine::Button* push = hud::RoundButton("PushButton", pulse->transform(), "", Hex(hud::kAccent),
                                             Hex(hud::kInk), 0, 26);
     push->gameObject()->AddComponent<PassToScreenTap>();
     push->rectTransform()->SetFullScreen();
-    engine::Text* word = hud::Label("Text", push->transform(), "PUSH!", 62, engine::FontFace::Title, Hex(hud::kInk), 0);
+    engine::Text* word =
+        hud::Label("Text", push->transform(), "PUSH!", 60, engine::FontFace::Title, Hex(hud::kInk), 0);
     word->SetAlignment(engine::TextAnchor::MiddleCenter);
-    word->rectTransform()->SetSizeDelta({160, 70});
+    word->rectTransform()->SetSizeDelta({kPushSize.x, 70});
     word->rectTransform()->SetAnchoredPosition({0, 12});
-    engine::Text* tap = hud::Label("Tap", push->transform(), "TAP FAST", 26, engine::FontFace::Title, Hex(hud::kInk, 0.8f), 0);
+    engine::Text* tap = hud::Label("Tap", push->transform(), "TAP FAST", 26, engine::FontFace::Title,
+                                   Hex(hud::kInk, 0.8f), 0);
     tap->SetAlignment(engine::TextAnchor::MiddleCenter);
-    tap->rectTransform()->SetSizeDelta({160, 30});
+    tap->rectTransform()->SetSizeDelta({kPushSize.x, 30});
     tap->rectTransform()->SetAnchoredPosition({0, -34});
     pulse->SetActive(false);
     pushButton_ = push;
@@ -262,7 +252,8 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
     }
     // Name and ki colour follow the fighter (survival and tower bring new opponents).
     InGameManager* battle = InGameManager::Peek();
-    const BaseCharacter* fighter = battle != nullptr ? (left ? battle->playerP1 : battle->npcP2).Get() : nullptr;
+    const BaseCharacter* fighter =
+        battle != nullptr ? (left ? battle->playerP1 : battle->npcP2).Get() : nullptr;
     if (fighter != g.shownFighter) {
         g.shownFighter = fighter;
         if (engine::Text* name = g.name.Get()) {
@@ -299,7 +290,8 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
             hits->rectTransform()->SetAnchoredPosition(Side(left, {4, -kComboCentre - 40.0f * s - 4.0f}));
         }
     }
-    if (engine::CanvasGroup* group = g.comboGroup.Get()) group->alpha = left ? gui->comboTextAlphaP1 : gui->comboTextAlphaP2;
+    if (engine::CanvasGroup* group = g.comboGroup.Get())
+        group->alpha = left ? gui->comboTextAlphaP1 : gui->comboTextAlphaP2;
 }
 
 void HudView::UpdateBanner() {
@@ -326,7 +318,7 @@ void HudView::UpdateBanner() {
             halo->SetOutline(16, Hex(look.color, 0.42f));
             halo->color = Hex(look.color);
         }
-        if (engine::UIImage* glow = bannerGlow_.Get()) glow->color = Hex(look.color, 0.5f);
+        if (DeferredImage* glow = bannerGlow_.Get()) glow->color = Hex(look.color, 0.5f);
         root->SetActive(which != 0);
         if (engine::UIImage* band = bannerBand_.Get()) band->gameObject()->SetActive(which != 0);
     }
@@ -337,12 +329,13 @@ void HudView::UpdateBanner() {
         // The band opens vertically with the word and never past its full height.
         band->transform()->SetLocalScale({1.0f, std::min(1.0f, s), 1.0f});
     }
-    if (engine::UIImage* glow = bannerGlow_.Get()) {
+    if (DeferredImage* glow = bannerGlow_.Get()) {
         float beat = 0.5f + 0.5f * std::sin(engine::Time::realtimeSinceStartup() * 6.0f);
         glow->color.a = 0.85f + 0.15f * beat;
     }
     // The banner word is tinted by its colour through the face, the halo carries the glow.
-    if (engine::Text* text = bannerText_.Get()) text->color = Mix(Hex(hud::kPaper), Hex(kBanners[which].color), 0.8f);
+    if (engine::Text* text = bannerText_.Get())
+        text->color = Mix(Hex(hud::kPaper), Hex(kBanners[which].color), 0.8f);
 }
 
 void HudView::UpdateButtons() {

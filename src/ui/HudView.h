@@ -4,10 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/ui/UIImage.h"
 
 namespace kestrix::engine {
 class Button;
+class UIImage;
 class CanvasGroup;
 class GameObject;
 class RectTransform;
@@ -17,20 +17,7 @@ class Text;
 namespace kestrix {
 
 class BaseCharacter;
-
-/// An image whose texture is loaded the first time it is drawn: runs that
-/// never draw (the match simulator, headless fights) never decode it.
-class DeferredImage : public engine::UIImage {
-public:
-    /// Resource path of the picture ("" clears it).
-    void SetPath(const std::string& path);
-    [[nodiscard]] const std::string& path() const { return path_; }
-    void Draw(engine::UIDrawContext& ctx) override;
-
-private:
-    std::string path_;
-    bool loaded_ = true;
-};
+class DeferredImage;
 
 /// The battle HUD's look, drawn from what InGameGUI and the two Hubs keep:
 /// both gauge panels (framed avatar, name, HP bar over its trailing damage
@@ -80,7 +67,7 @@ private:
     Gauge p1_, p2_;
     engine::Ref<engine::GameObject> bannerRoot_;
     engine::Ref<engine::UIImage> bannerBand_;
-    engine::Ref<engine::UIImage> bannerGlow_;
+    engine::Ref<DeferredImage> bannerGlow_;
     engine::Ref<engine::Text> bannerHalo_;
     engine::Ref<engine::Text> bannerText_;
     int shownBanner_ = 0;

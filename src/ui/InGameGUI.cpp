@@ -133,7 +133,8 @@ engine::Routine InGameGUI::BannerRoutine(bool ready) {
     co_await engine::WaitForSeconds{0.2f};
     co_await engine::WaitForSeconds{1.0f};
     if (ready) {
-        if (engine::GameObject* b = banner.Get()) engine::Tween::Scale(b->transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
+        if (engine::GameObject* b = banner.Get())
+            engine::Tween::Scale(b->transform(), 0.0f, 0.2f).SetEase(engine::Ease::InQuad);
         co_await engine::WaitForSeconds{0.2f};
         co_await engine::WaitForSeconds{0.5f};
     }

@@ -90,8 +90,10 @@ private:
     engine::Routine EndBannerRoutine(bool win);
     engine::Routine EndFightRoutine(bool isPlayerWin);
     engine::Routine NewEnemyRoutine(bool tower);
-    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1, &comboTextAlphaP1};
-    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2, &comboTextAlphaP2};
+    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1,
+                          &comboTextAlphaP1};
+    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2,
+                          &comboTextAlphaP2};
 };
 
 }  // namespace kestrix

@@ -34,19 +34,22 @@ void PauseOverlay::Awake() {
     engine::UIImage* panel = hud::Panel("Panel", parent, Hex(hud::kPanel, 0.95f), 26);
     panel->rectTransform()->SetSizeDelta({560, 420});
 
-    engine::Text* title = hud::Label("Title", parent, "PAUSED", 112, engine::FontFace::Title, Hex(hud::kAccent), 4);
+    engine::Text* title =
+        hud::Label("Title", parent, "PAUSED", 112, engine::FontFace::Title, Hex(hud::kAccent), 4);
     title->SetAlignment(engine::TextAnchor::MiddleCenter);
     title->SetShadow({0, 6}, Color{0, 0, 0, 0.5f});
     title->rectTransform()->SetSizeDelta({520, 130});
     title->rectTransform()->SetAnchoredPosition({0, 120});
 
-    engine::Button* resume = hud::RoundButton("ResumeButton", parent, "RESUME", Hex(hud::kAccent), Hex(hud::kInk), 50, 20);
+    engine::Button* resume =
+        hud::RoundButton("ResumeButton", parent, "RESUME", Hex(hud::kAccent), Hex(hud::kInk), 50, 20);
     resume->rectTransform()->SetSizeDelta({360, 92});
     resume->rectTransform()->SetAnchoredPosition({0, -10});
     resume->onClick.Add([this] { Resume(); });
     ResumeButton = resume;
 
-    engine::Button* exit = hud::RoundButton("ExitButton", parent, "EXIT", Hex("#2a2833", 0.98f), Hex(hud::kPaper), 44, 20);
+    engine::Button* exit =
+        hud::RoundButton("ExitButton", parent, "EXIT", Hex("#2a2833", 0.98f), Hex(hud::kPaper), 44, 20);
     exit->rectTransform()->SetSizeDelta({360, 84});
     exit->rectTransform()->SetAnchoredPosition({0, -122});
     exit->onClick.Add([this] { Exit(); });

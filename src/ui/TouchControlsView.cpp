@@ -4,13 +4,16 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchControls.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
+#include "battle/InGameManager.h"
 #include "ui/HudStyle.h"
+#include "ui/DeferredImage.h"
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
 
@@ -48,10 +51,19 @@ engine::UIImage* Disc(const char* name, engine::Transform* parent, Color color, 
     return img;
 }
 
+engine::TextureHandle MakeRing(engine::TextureStore& store) {
+    engine::TextureHandle tex = store.Create(engine::procedural::Ring(128, 10.0f), "Procedural/Ring");
+    store.Register("Procedural/Ring", tex);
+    return tex;
+}
+
 engine::UIImage* Ring(const char* name, engine::Transform* parent, Color color, float diameter) {
-    engine::UIImage* img = hud::Image(name, parent, color);
-    img->sprite = engine::Sprite::Whole(engine::Textures::Load("Procedural/Ring"));
-    hud::Place(img->gameObject(), {0, 0}, {0.5f, 0.5f}, {}, {diameter, diameter});
+    engine::GameObject* go = engine::UI::CreateElement(name, parent);
+    auto* img = go->AddComponent<DeferredImage>();
+    img->color = color;
+    img->raycastTarget = false;
+    img->SetPath("Procedural/Ring", &MakeRing);
+    hud::Place(go, {0, 0}, {0.5f, 0.5f}, {}, {diameter, diameter});
     return img;
 }
 
@@ -122,7 +134,10 @@ void TouchControlsView::LateUpdate() {
     const engine::TouchControls& controls = engine::TouchControls::Get();
     PauseOverlay* pause = PauseOverlay::I();
     InGameGUI* gui = InGameGUI::Peek();
-    bool over = gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange);
+    // Nothing to steer once the fight is decided.
+    InGameManager* battle = InGameManager::Peek();
+    bool over = (battle != nullptr && battle->battleEnded) ||
+                (gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange));
     bool want = controls.controlsVisible() && !(pause != nullptr && pause->isOpen()) && !over;
     if (root->activeSelf() != want) root->SetActive(want);
     if (!want) return;
@@ -132,7 +147,8 @@ void TouchControlsView::LateUpdate() {
     MoveTo(baseRing_.Get(), v.joystickCenter());
     MoveTo(knob_.Get(), v.knobPosition());
     bool steering = v.joystickActive();
-    if (engine::UIImage* knob = knob_.Get()) knob->color = steering ? Hex(hud::kAccent, 0.85f) : Color{1, 1, 1, 0.5f};
+    if (engine::UIImage* knob = knob_.Get())
+        knob->color = steering ? Hex(hud::kAccent, 0.85f) : Color{1, 1, 1, 0.5f};
     if (engine::UIImage* ring = baseRing_.Get()) ring->color.a = steering ? 0.7f : 0.42f;
 
     for (int b = 0; b < engine::kOnScreenButtonCount; ++b) {

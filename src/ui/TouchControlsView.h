@@ -24,7 +24,7 @@ class PassToScreenTap : public engine::Component {};
 /// logic tests: the joystick base follows the thumb and its knob the drag,
 /// held buttons light up. Shown while the controls are visible (a touch or
 /// the mouse brings them back after keyboard or pad use hid them), and not
-/// over the pause overlay or the end screen.
+/// over the pause overlay, nor once the fight is decided.
 ///
 /// It also tells the controls which pointers belong to the interface: a
 /// press on a HUD button (pause, the overlays) never moves the joystick,
