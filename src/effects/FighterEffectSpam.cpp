@@ -100,11 +100,16 @@ void FighterEffectSpam::AddNewPrefab(std::string_view prefab, int preloadAmount)
 GameObject* FighterEffectSpam::SpawnPrefab(std::string_view prefab) {
     if (effectPool == nullptr || prefab.empty()) return nullptr;
     GameObject* go = effectPool->Spawn(prefab, Vector3{}, 0.0f);
-    // Effects in the fighter's ki colour (drawing only; the caller may recolour).
-    if (go != nullptr) {
+    // Effects in the fighter's ki colour, their drawn parts too (drawing only; the caller may recolour).
+    const auto* fighter = go != nullptr ? GetComponent<BaseCharacter>() : nullptr;
+    if (fighter != nullptr) {
+        const engine::Color ki = fighter->KiColor();
         if (auto* look = go->GetComponent<EffectLook>()) {
-            if (const auto* fighter = GetComponent<BaseCharacter>()) look->color = fighter->KiColor();
+            look->color = ki;
             look->flipX = false;
+        }
+        for (engine::Transform* child : go->transform()->children()) {
+            if (auto* look = child->gameObject()->GetComponent<EffectLook>()) look->color = ki;
         }
     }
     return go;

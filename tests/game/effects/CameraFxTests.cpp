@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/MapInfo.h"
 #include "effects/CameraFxHandle.h"
+#include "effects/CutsceneBackdrop.h"
+#include "engine/render/DrawList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -146,6 +149,69 @@ TEST_F(CameraFxTest, ShakesReplaceEachOtherAndWaitOutAPause) {
     Step(10);
     EXPECT_FLOAT_EQ(shake->shakeDuration, 0.0f);
     EXPECT_EQ(shake->transform()->localPosition(), Vector3(0, 0, 0));
+}
+
+// What the close-up's backdrop draws this frame: its most opaque vertex and its extent.
+struct Backdrop {
+    float alpha = 0.0f;
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+};
+
+Backdrop DrawBackdrop(CameraFxHandle* camera) {
+    engine::DrawList list(engine::DrawSpace::World);
+    camera->CutsceneBG->GetComponent<CutsceneBackdrop>()->Submit(list);
+    Backdrop b;
+    for (const engine::Vertex& v : list.vertices()) {
+        b.alpha = std::max(b.alpha, v.color.a / 255.0f);
+        b.minX = std::min(b.minX, v.position.x);
+        b.maxX = std::max(b.maxX, v.position.x);
+        b.minY = std::min(b.minY, v.position.y);
+        b.maxY = std::max(b.maxY, v.position.y);
+    }
+    return b;
+}
+
+TEST_F(CameraFxTest, CloseUpBackdropFadesInOverTheWholeViewAndOutAgain) {
+    AddMap(-2000, 2000);
+    p1->SetPosition({0, 25, 0});
+    p2->SetPosition({100, 25, 0});
+    camera->SetP(p1, p2);
+    ASSERT_TRUE(camera->CutsceneBG);
+    ASSERT_TRUE(camera->CutsceneFX);
+    EXPECT_EQ(DrawBackdrop(camera).alpha, 0.0f);
+    EXPECT_FALSE(camera->CutsceneFX->activeSelf());
+    camera->StartSkillCutscene(p1->gameObject()->AddComponent<MapInfo>());
+    EXPECT_TRUE(camera->CutsceneFX->activeSelf());
+    Step(3);  // 0.1 s of the 0.2 s fade
+    Backdrop half = DrawBackdrop(camera);
+    Step(6);
+    Backdrop full = DrawBackdrop(camera);
+    EXPECT_GT(half.alpha, 0.2f);
+    EXPECT_LT(half.alpha, full.alpha * 0.75f);
+    EXPECT_GT(full.alpha, 0.85f);
+    // It covers the view, whatever the close-up's zoom.
+    Vector3 c = view->transform()->position();
+    EXPECT_LE(full.minX, c.x - HalfWidth());
+    EXPECT_GE(full.maxX, c.x + HalfWidth());
+    EXPECT_LE(full.minY, c.y - view->orthographicSize());
+    EXPECT_GE(full.maxY, c.y + view->orthographicSize());
+    camera->EndSkillCutscene();
+    EXPECT_FALSE(camera->CutsceneFX->activeSelf());
+    Step(1);
+    EXPECT_GT(DrawBackdrop(camera).alpha, 0.0f);  // fading out over 0.1 s
+    Step(3);
+    EXPECT_EQ(DrawBackdrop(camera).alpha, 0.0f);
+}
+
+TEST_F(CameraFxTest, TheViewShakesWithTheShakeNode) {
+    camera->SetP(p1, p2);
+    auto offset = [&] { return (view->transform()->position() - camera->transform()->position()).Magnitude(); };
+    EXPECT_LT(offset(), 1e-4f);
+    camera->ShakeNormalWithFlash();
+    Step(1);
+    EXPECT_GT(offset(), 1e-3f);  // the camera hangs under the shake node, so the view moves
+    Step(15);
+    EXPECT_LT(offset(), 1e-4f);
 }
 
 }  // namespace
