@@ -54,6 +54,7 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         if (!printed && (BattleFinished() || left)) {
             printed = true;
             std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+            std::fflush(stdout);  // the end screen may wait a long time for the player
         }
         if (!printed || replay != nullptr) return;  // a replay runs its recorded length
         // In a window the end screen waits for the player; headless runs end here, unless a

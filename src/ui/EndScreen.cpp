@@ -157,6 +157,10 @@ bool EndScreen::AnyDevicePress() {
     bool press = (buttons & ~lastButtons_) != 0 || (menu & ~lastMenu_) != 0;
     lastButtons_ = buttons;
     lastMenu_ = menu;
+    // Menu signals are latched, so a key tapped between two frames counts too; the bot sends none.
+    for (int m = 0; m < engine::kMenuSignalCount; ++m) {
+        if (tc.GetMenuDown(static_cast<engine::MenuSignal>(m))) press = true;
+    }
     return press;
 }
 

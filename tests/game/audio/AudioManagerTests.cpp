@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/runtime/Services.h"
 #include "game/battle/BattleFixture.h"
+#include "fighters/AudioHandle.h"
 #include "save/DataManager.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -164,6 +166,40 @@ TEST_F(BattleMusicTest, MusicOffDuringAFightLeavesItPlayingAndTheNextFightIsQuie
     ASSERT_TRUE(RunOpening());
     EXPECT_FALSE(BattleMusicPlaying());
     EXPECT_EQ(AudioManager::Peek()->musicPlays, 0);
+}
+
+// Loopback mixes exactly what a sound card would get: with the music and the
+// interface quiet, what reaches the mix in the fight is the fighters' own sounds.
+TEST_F(BattleMusicTest, FightersSoundsReachTheMix) {
+    engine::AudioSystem::SetMode(engine::AudioMode::Loopback);
+    DataManager::I()->SetMusicOn(false);
+    BattleSetup setup;
+    setup.mode = GameMode::VERSUS;
+    StartBattle(setup);
+    ASSERT_EQ(engine::AudioSystem::Get().backend(), engine::AudioBackend::Loopback);
+    auto interfaceQuiet = [] {
+        for (auto& s : AudioManager::Peek()->sounds) {
+            if (s.source && s.source->isPlaying()) return false;
+        }
+        return true;
+    };
+    auto fighterPlays = [this] {
+        int n = 0;
+        for (BaseCharacter* f : {P1(), P2()}) {
+            if (f != nullptr && f->audioHandle) n += f->audioHandle->playCount;
+        }
+        return n;
+    };
+    float peak = 0.0f;
+    bool heard = StepUntil(
+        [&] {
+            if (!interfaceQuiet() || fighterPlays() == 0) return false;
+            peak = std::max(peak, engine::AudioSystem::Get().lastPeak());
+            return peak > 0.01f;
+        },
+        900);
+    engine::AudioSystem::SetMode(engine::AudioMode::Disabled);
+    EXPECT_TRUE(heard) << "fighter sounds played " << fighterPlays() << ", loudest frame " << peak;
 }
 
 }  // namespace

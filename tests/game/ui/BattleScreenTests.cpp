@@ -319,31 +319,35 @@ TEST_F(BattleScreenTest, EndScreenShowsTheResultAndLeavesOnAKeyOrATapAfterAMomen
     ASSERT_NE(end, nullptr);
     Step(1);
     EXPECT_FALSE(end->shown());
-    for (bool byKey : {true, false}) {
+    enum class How { HeldKey, QuickTapOfAKey, Pointer };
+    for (How how : {How::HeldKey, How::QuickTapOfAKey, How::Pointer}) {
+        auto press = [&] {
+            switch (how) {
+                case How::HeldKey: PressKey(SDL_SCANCODE_J); break;
+                case How::QuickTapOfAKey:  // down and up between two frames
+                    Key(SDL_SCANCODE_RETURN, true);
+                    Key(SDL_SCANCODE_RETURN, false);
+                    Step(1);
+                    break;
+                case How::Pointer: Tap({640, 600}); break;
+            }
+        };
+        bool won = how != How::Pointer;
         gui->leaveRequested = false;
-        battle->battleWon = byKey;
+        battle->battleWon = won;
         gui->openedMenu = "RewardMenu";  // what the end-of-fight sequence records
         Step(1);
         ASSERT_TRUE(end->shown());
         EXPECT_TRUE(BattleEndScreenUp());
-        EXPECT_EQ(end->title()->text(), byKey ? "YOU WIN" : "YOU LOSE");
+        EXPECT_EQ(end->title()->text(), won ? "YOU WIN" : "YOU LOSE");
         EXPECT_NE(end->row(0)->text().find("RENDO"), std::string::npos) << end->row(0)->text();
         EXPECT_NE(end->row(1)->text().find("JEXA"), std::string::npos) << end->row(1)->text();
         EXPECT_FALSE(controlsView->drawn());
-        // Too soon: the last mashed button of the fight does not skip it.
-        if (byKey) {
-            PressKey(SDL_SCANCODE_J);
-        } else {
-            Tap({640, 600});
-        }
-        EXPECT_FALSE(gui->leaveRequested);
+        press();  // too soon: the last mashed button of the fight does not skip it
+        EXPECT_FALSE(gui->leaveRequested) << static_cast<int>(how);
         Step(30);
-        if (byKey) {
-            PressKey(SDL_SCANCODE_J);
-        } else {
-            Tap({640, 600});
-        }
-        EXPECT_TRUE(gui->leaveRequested);
+        press();
+        EXPECT_TRUE(gui->leaveRequested) << static_cast<int>(how);
         EXPECT_TRUE(BattleLeft());
         gui->openedMenu.clear();  // as a rebirth would
         Step(1);
