@@ -231,9 +231,9 @@ void FighterEffectSpam::SpawnSmokeFX() {
 
 void FighterEffectSpam::SpawnBlockFX(Vector3 position) {
     ++blockFxCount;
-    // The shield arc bulges towards the side the body faces.
+    // The striker spawns it: the shield arc bulges back towards the striker.
     if (GameObject* go = SpawnAt(blockFxPrefab, position)) {
-        if (auto* look = go->GetComponent<EffectLook>(); look != nullptr && _trans) look->flipX = _trans->lossyScale().x < 0.0f;
+        if (auto* look = go->GetComponent<EffectLook>()) look->flipX = transform()->position().x < position.x;
     }
 }
 

@@ -263,9 +263,9 @@ def build_effects():
                     notes="Impact dust ring where a knocked-down fighter lands (registered; the game does not show it)."))
     E.append(effect("BlockSpark", "effect", lifetime=0.25, size=(30, 36), tint="none", core="#ffffff", rim=BLOCK_BLUE,
                     fade_out=0.15, scale_from=0.8, scale_to=1.2,
-                    shapes=[{"kind": "ring", "radius": 14.0, "thickness": 3.0, "growTo": 17.0, "color": "rim",
-                             "alpha": 0.9, "segments": 16, "arc": 140.0},
-                            star(4, 2, 9, "core", 0.9, 15), glow(10, "rim", 1.8, 0.5)],
+                    shapes=[{"kind": "ring", "radius": 14.0, "thickness": 4.5, "growTo": 18.0, "color": "rim",
+                             "alpha": 1.0, "segments": 16, "arc": 140.0},
+                            star(4, 2, 11, "core", 0.9, 15), glow(13, "rim", 1.8, 0.65)],
                     notes="Cool blue-white shield arc at a blocked hit."))
 
     # --- hit sparks ---------------------------------------------------------------------
