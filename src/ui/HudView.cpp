@@ -252,10 +252,11 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
     }
     // Name and ki colour follow the fighter (survival and tower bring new opponents).
     InGameManager* battle = InGameManager::Peek();
-    const BaseCharacter* fighter =
-        battle != nullptr ? (left ? battle->playerP1 : battle->npcP2).Get() : nullptr;
-    if (fighter != g.shownFighter) {
-        g.shownFighter = fighter;
+    engine::Ref<BaseCharacter> side = battle != nullptr ? (left ? battle->playerP1 : battle->npcP2) : nullptr;
+    const BaseCharacter* fighter = side.Get();
+    // By handle: a new opponent may reuse a destroyed one's memory.
+    if (!(side == g.shownFighter)) {
+        g.shownFighter = side;
         if (engine::Text* name = g.name.Get()) {
             name->SetText(fighter != nullptr ? Upper(fighter->mFighterConfig.display_name) : std::string());
         }

@@ -54,7 +54,7 @@ private:
         std::string shownKi;
         int shownCombo = -1;
         int shownHitsCount = -1;
-        const BaseCharacter* shownFighter = nullptr;
+        engine::Ref<BaseCharacter> shownFighter;
     };
     void BuildGauge(Gauge& g, engine::GameObject* canvas, bool left);
     void BuildCombo(Gauge& g, engine::GameObject* canvas, bool left);
