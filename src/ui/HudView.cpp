@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -359,11 +361,33 @@ void HudView::UpdateButtons() {
     }
 }
 
+// The battle's buttons are pressed, never walked to: while the fight runs the arrows,
+// WASD and the d-pad steer the fighter and Return taps the screen. Only a screen over
+// the fight (pause, end) takes the menu navigation.
+void HudView::UpdateNavigation() {
+    InGameGUI* gui = InGameGUI::Peek();
+    PauseOverlay* pause = PauseOverlay::I();
+    bool menuUp = (pause != nullptr && pause->isOpen()) || (gui != nullptr && !gui->openedMenu.empty());
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events == nullptr) return;
+    if (menuUp != menuNavigation_ && !menuUp) events->SetSelected(nullptr);
+    menuNavigation_ = menuUp;
+    events->readMenuSignals = menuUp;
+}
+
 void HudView::LateUpdate() {
     UpdateGauge(p1_, true);
     UpdateGauge(p2_, false);
     UpdateBanner();
     UpdateButtons();
+    UpdateNavigation();
+}
+
+void HudView::OnDestroy() {
+    // Menus after the battle navigate as usual.
+    if (engine::World* w = engine::World::Current()) {
+        if (auto* events = w->FindService<engine::EventSystem>()) events->readMenuSignals = true;
+    }
 }
 
 }  // namespace kestrix

@@ -29,6 +29,7 @@ class HudView : public engine::Component {
 public:
     void Awake() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     /// The pause button and the push button (tests press them).
     [[nodiscard]] engine::Button* pauseButton() const;
@@ -63,6 +64,7 @@ private:
     void UpdateGauge(Gauge& g, bool left);
     void UpdateBanner();
     void UpdateButtons();
+    void UpdateNavigation();
 
     Gauge p1_, p2_;
     engine::Ref<engine::GameObject> bannerRoot_;
@@ -74,6 +76,7 @@ private:
     engine::Ref<engine::Button> pauseButton_;
     engine::Ref<engine::Button> pushButton_;
     engine::Ref<engine::GameObject> pushPulse_;
+    bool menuNavigation_ = true;
 };
 
 }  // namespace kestrix

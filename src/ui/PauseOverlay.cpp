@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -87,6 +88,9 @@ bool PauseOverlay::Open() {
         label->SetText(tournament ? "QUIT TOURNAMENT" : "EXIT");
     }
     if (engine::GameObject* root = root_.Get()) root->SetActive(true);
+    // Keys and pads land on Resume; the pointer can take either.
+    if (engine::Button* resume = ResumeButton.Get())
+        engine::EventSystem::Current()->SetSelected(resume->gameObject());
     return true;
 }
 

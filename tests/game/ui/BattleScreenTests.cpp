@@ -302,6 +302,27 @@ TEST_F(BattleScreenTest, TheViewDrawsTheHudsNumbersScalesAndBanners) {
     EXPECT_EQ(view->bannerText()->text(), "YOU WIN");
 }
 
+TEST_F(BattleScreenTest, ArrowsAndConfirmSteerTheFighterNotTheHudButtons) {
+    Fight();
+    // Moving with the arrows and pushing with Return must not walk to the pause button and press it.
+    for (int key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN,
+                    SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}) {
+        PressKey(key);
+    }
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_EQ(engine::EventSystem::Current()->selected(), nullptr);
+    // In the pause menu they navigate: Resume is chosen, down goes to Exit, Return presses it.
+    ASSERT_TRUE(pause->Open());
+    Step(1);
+    EXPECT_EQ(engine::EventSystem::Current()->selected(), pause->ResumeButton->gameObject());
+    PressKey(SDL_SCANCODE_DOWN);
+    PressKey(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_TRUE(gui->leaveRequested);
+    Step(1);
+    EXPECT_EQ(engine::EventSystem::Current()->selected(), nullptr);
+}
+
 TEST_F(BattleScreenTest, PauseExitAsksToLeaveWithTimeRunningAgain) {
     Fight();
     ASSERT_TRUE(pause->Open());
