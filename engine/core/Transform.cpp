@@ -7,8 +7,11 @@
 namespace kestrix::engine {
 
 void Transform::MarkDirty() {
-    if (dirty_) return;  // descendants of a dirty node are dirty already
+    // Descendants of a dirty node are dirty already, and its watcher was told
+    // when it went dirty: reading a matrix cleans the node and its ancestors only.
+    if (dirty_) return;
     dirty_ = true;
+    if (watcher_ != nullptr) watcher_->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -9,6 +9,18 @@ namespace kestrix::engine {
 
 class GameObject;
 class Scene;
+class Transform;
+
+/// Told when a transform's world placement goes stale: a change to it or
+/// anywhere up its chain. Lets a system keep its own copies of placements
+/// (the physics' bodies) without re-reading every transform on every query.
+class TransformWatcher {
+public:
+    virtual void OnTransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 /// Position, z rotation (degrees) and scale of a GameObject, relative to its
 /// parent. World matrices are cached and rebuilt only after a change up the chain.
@@ -60,6 +72,11 @@ public:
     [[nodiscard]] Transform* root();
     [[nodiscard]] bool IsChildOf(const Transform* other) const;
 
+    /// One watcher per transform (nullptr for none); it is told at every
+    /// change after its last read of the matrix, and may be told more often.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    [[nodiscard]] TransformWatcher* watcher() const { return watcher_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -69,6 +86,7 @@ private:
     void AdoptScene(Scene* scene);
 
     GameObject* gameObject_;
+    TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};

@@ -64,6 +64,11 @@ void BoxCollider2D::OnDisable() {
     if (physics_ != nullptr) physics_->Unregister(this);
 }
 
+void BoxCollider2D::OnTransformChanged(Transform& t) {
+    if (physics_ != nullptr) physics_->Queue(this);
+    if (nextWatcher_ != nullptr) nextWatcher_->OnTransformChanged(t);
+}
+
 bool BoxCollider2D::SyncBody(const Matrix2D& m) {
     if (body_ == nullptr) return true;
     Quad2D quad;

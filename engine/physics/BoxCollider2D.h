@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Quad2D.h"
 
 class b2Body;
@@ -25,7 +26,7 @@ class PhysicsWorld;
 /// Each enabled collider owns one never-simulated Box2D body in its world's
 /// PhysicsWorld; the body follows the transform at PhysicsSync and, when the
 /// transform changed, right before any query.
-class BoxCollider2D : public Component {
+class BoxCollider2D : public Component, public TransformWatcher {
 public:
     BoxCollider2D() = default;
     explicit BoxCollider2D(Vector2 size, Vector2 offset = {}) : size_(size), offset_(offset) {}
@@ -52,6 +53,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// The physics re-syncs this box before the next query.
+    void OnTransformChanged(Transform& transform) override;
 
 private:
     friend class PhysicsWorld;
@@ -74,6 +77,8 @@ private:
     size_t registryIndex_ = 0;
     uint64_t sequence_ = 0;                  // enable order: ties between equal hits go to the older box
     bool rebuildFixture_ = true;
+    bool syncQueued_ = false;                 // in the physics' list of boxes to re-sync
+    TransformWatcher* nextWatcher_ = nullptr;  // another box on the same transform
     Quad2D worldQuad_{};                     // the box as last synced, for the exact box tests
     std::array<Vector2, 4> bodyCorners_{};  // the fixture's corners in the body frame
 };

@@ -140,6 +140,7 @@ bool SameMatrix(const Matrix2D& x, const Matrix2D& y) {
 
 PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2{0.0f, 0.0f})) {
     entries_.reserve(64);
+    queued_.reserve(64);
     scratch_.reserve(32);
 }
 
@@ -147,11 +148,16 @@ PhysicsWorld::~PhysicsWorld() {
     // Colliders can outlive us only while their world tears down; they must
     // not reach back into a freed Box2D world.
     for (Entry& e : entries_) {
-        e.collider->physics_ = nullptr;
-        e.collider->body_ = nullptr;
-        e.collider->fixture_ = nullptr;
+        BoxCollider2D* c = e.collider;
+        if (Transform* t = c->transform()) t->SetWatcher(nullptr);
+        c->nextWatcher_ = nullptr;
+        c->syncQueued_ = false;
+        c->physics_ = nullptr;
+        c->body_ = nullptr;
+        c->fixture_ = nullptr;
     }
     entries_.clear();
+    queued_.clear();
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -165,13 +171,41 @@ void PhysicsWorld::OnPhase(FramePhase phase) {
     if (pendingMoves_ > 0) FlushMoves();
 }
 
+void PhysicsWorld::Queue(BoxCollider2D* c) {
+    if (c->syncQueued_ || c->physics_ != this) return;
+    c->syncQueued_ = true;
+    queued_.push_back(c);
+}
+
+void PhysicsWorld::Dequeue(BoxCollider2D* c) {
+    if (!c->syncQueued_) return;
+    c->syncQueued_ = false;
+    std::erase(queued_, c);
+}
+
 void PhysicsWorld::SyncTransforms() {
-    for (Entry& e : entries_) {
-        const Matrix2D& m = e.transform->localToWorldMatrix();
-        if (!e.dirty && SameMatrix(m, e.synced)) continue;
-        e.synced = m;
-        // A box with no area stays dirty, to be rebuilt once it has some again.
-        e.dirty = !e.collider->SyncBody(m);
+    if (!queued_.empty()) {
+        // Registry order, so Box2D sees the same moves in the same order as a pass over every box.
+        if (queued_.size() > 1) {
+            std::sort(queued_.begin(), queued_.end(),
+                      [](const BoxCollider2D* x, const BoxCollider2D* y) { return x->registryIndex_ < y->registryIndex_; });
+        }
+        size_t kept = 0;
+        for (BoxCollider2D* c : queued_) {
+            Entry& e = entries_[c->registryIndex_];
+            const Matrix2D& m = e.transform->localToWorldMatrix();
+            if (e.dirty || !SameMatrix(m, e.synced)) {
+                e.synced = m;
+                // A box with no area stays dirty, to be rebuilt once it has some again.
+                e.dirty = !c->SyncBody(m);
+            }
+            if (e.dirty) {
+                queued_[kept++] = c;
+            } else {
+                c->syncQueued_ = false;
+            }
+        }
+        queued_.resize(kept);
     }
     if (pendingMoves_ >= kFlushAfterMoves) FlushMoves();
 }
@@ -197,13 +231,33 @@ void PhysicsWorld::Register(BoxCollider2D* c) {
     Entry e;
     e.collider = c;
     e.transform = c->transform();
+    // Boxes on one transform chain their watch, newest first.
+    Transform* t = c->transform();
+    c->nextWatcher_ = t->watcher();
+    t->SetWatcher(c);
     e.synced = e.transform->localToWorldMatrix();
     e.dirty = !c->SyncBody(e.synced);
     entries_.push_back(e);
+    if (e.dirty) Queue(c);
 }
 
 void PhysicsWorld::Unregister(BoxCollider2D* c) {
     if (c->physics_ != this) return;
+    Dequeue(c);
+    if (Transform* t = c->transform()) {
+        if (t->watcher() == c) {
+            t->SetWatcher(c->nextWatcher_);
+        } else {
+            for (auto* w = static_cast<BoxCollider2D*>(t->watcher()); w != nullptr;
+                 w = static_cast<BoxCollider2D*>(w->nextWatcher_)) {
+                if (w->nextWatcher_ == c) {
+                    w->nextWatcher_ = c->nextWatcher_;
+                    break;
+                }
+            }
+        }
+    }
+    c->nextWatcher_ = nullptr;
     c->DestroyBody();
     size_t i = c->registryIndex_;
     if (i < entries_.size() && entries_[i].collider == c) {

@@ -25,7 +25,9 @@ class Transform;
 /// Placement: bodies follow their transforms at FramePhase::PhysicsSync, and
 /// every query first re-syncs the colliders whose transform or box changed,
 /// so a fighter moved in Update is seen where it is by a cast in the same
-/// Update. Box2D remembers every moved box until its world steps, so the
+/// Update. Each box watches its transform, so a query only looks at the boxes
+/// moved since the last one (in registry order, as a full pass would), not
+/// at every box: a hundred blasts each casting once a frame stay linear. Box2D remembers every moved box until its world steps, so the
 /// world takes an empty (zero-time) step after each frame's sync, and
 /// whenever many moves have piled up between frames.
 ///
@@ -124,7 +126,13 @@ private:
 
     void Register(BoxCollider2D* collider);
     void Unregister(BoxCollider2D* collider);
-    void MarkDirty(size_t index) { entries_[index].dirty = true; }
+    void MarkDirty(size_t index) {
+        entries_[index].dirty = true;
+        Queue(entries_[index].collider);
+    }
+    /// Notes a box to re-sync before the next query.
+    void Queue(BoxCollider2D* collider);
+    void Dequeue(BoxCollider2D* collider);
     void CountMove() { ++pendingMoves_; }
     /// Empties Box2D's record of moved boxes, which only a world step clears.
     void FlushMoves();
@@ -139,6 +147,7 @@ private:
 
     std::unique_ptr<b2World> world_;
     std::vector<Entry> entries_;
+    std::vector<BoxCollider2D*> queued_;  // boxes whose transform or shape changed since their last sync
     std::vector<Found> scratch_;  // reused by every query
     uint64_t nextSequence_ = 1;
     int pendingMoves_ = 0;
