@@ -18,6 +18,7 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (gameObject_ == nullptr || IsDestroyPending()) return;
+    if (value && gameObject_->world() != nullptr) gameObject_->world()->MarkComponentLive(this);
     if (value && gameObject_->activeInHierarchy() && !enableNotified_) {
         enableNotified_ = true;
         OnEnable();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -55,11 +56,58 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    template <class T>
+    friend T* ComponentAs(Component* c);
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    // False when the class keeps the empty base hook: the frame loop skips the call.
+    bool callsUpdate_ = true;
+    bool callsLateUpdate_ = true;
+    const void* typeKey_ = nullptr;  // the class it was added as (see ComponentTypeKey)
     bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
     size_t worldIndex_ = 0;        // position in the world's update list
 };
+
+/// One address per component class: lets a lookup of a final class compare
+/// keys instead of walking the type hierarchy.
+template <class T>
+const void* ComponentTypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+/// `c` as a T, or null. For a final class the class it was added as decides
+/// (nothing can derive from it), without a dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c);
+
+/// Whether T replaces Component's empty Update / LateUpdate (decided when the
+/// component is added). A hook this code cannot see counts as replaced.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return c->typeKey_ == ComponentTypeKey<std::remove_cv_t<T>>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; }) {
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    } else {
+        return true;
+    }
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) {
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    } else {
+        return true;
+    }
+}
 
 }  // namespace kestrix::engine

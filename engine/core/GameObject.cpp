@@ -76,6 +76,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (c->IsDestroyPending()) continue;
+            if (now) worldRef_->MarkComponentLive(c);
             if (now && c->enabled_ && !c->enableNotified_) {
                 c->enableNotified_ = true;
                 c->OnEnable();

@@ -47,6 +47,10 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        Component* base = raw;
+        base->callsUpdate_ = OverridesUpdate<T>();
+        base->callsLateUpdate_ = OverridesLateUpdate<T>();
+        base->typeKey_ = ComponentTypeKey<T>();
         Attach(std::move(owned));
         return raw;
     }
@@ -54,7 +58,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyPending()) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t != nullptr && !c->IsDestroyPending()) return t;
         }
         return nullptr;
     }
@@ -75,7 +79,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_) {
             for (const auto& c : components_) {
-                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyPending()) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get()); t != nullptr && !c->IsDestroyPending()) out.push_back(t);
             }
         }
         for (Transform* child : transform_.children()) {

@@ -36,6 +36,7 @@ World::~World() {
     routines_.clear();
     objects_.clear();
     components_.clear();
+    componentFlags_.clear();
     while (!systems_.empty()) systems_.pop_back();  // reverse creation order
     scenes_.reset();
     tCurrent = before == this ? previous_ : before;
@@ -84,10 +85,24 @@ GameObject* World::CreateGameObject(std::string name) {
     return raw;
 }
 
+namespace {
+// componentFlags_ bits. MaybeLive is cleared by the frame loop once it finds the
+// component inactive, disabled or destroyed, and set again by anything that
+// could make it active and enabled; the loop still checks the real state.
+constexpr uint8_t kMaybeLive = 1;
+constexpr uint8_t kNoUpdate = 2;  // started, and Update is the empty base hook
+constexpr uint8_t kNoLate = 4;    // LateUpdate is the empty base hook
+}  // namespace
+
 void World::RegisterComponent(Component* c) {
     Register(c);
     c->worldIndex_ = components_.size();
     components_.push_back(c);
+    componentFlags_.push_back(static_cast<uint8_t>(kMaybeLive | (c->callsLateUpdate_ ? 0 : kNoLate)));
+}
+
+void World::MarkComponentLive(const Component* c) {
+    if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) componentFlags_[c->worldIndex_] |= kMaybeLive;
 }
 
 size_t World::ObjectCount() const {
@@ -124,16 +139,26 @@ void World::RunPhase(FramePhase phase) {
 void World::UpdateComponents(bool late) {
     // Components created during this pass wait for the next frame.
     const size_t n = components_.size();
+    const uint8_t skip = late ? kNoLate : kNoUpdate;
     for (size_t i = 0; i < n; ++i) {
+        const uint8_t f = componentFlags_[i];
+        if ((f & kMaybeLive) == 0 || (f & skip) != 0) continue;
         Component* c = components_[i];
-        if (c == nullptr || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+        if (c == nullptr) continue;
+        if (c->IsDestroyPending() || !c->enabled_ || c->gameObject_ == nullptr ||
+            !c->gameObject_->activeInHierarchy()) {
+            componentFlags_[i] &= static_cast<uint8_t>(~kMaybeLive);
+            continue;
+        }
         if (!late) {
             if (!c->started_) {
                 c->started_ = true;
+                if (!c->callsUpdate_) componentFlags_[i] |= kNoUpdate;
                 c->Start();
                 if (components_[i] != c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
             }
-            c->Update();
+            // An empty hook is skipped; Start still came first.
+            if (c->callsUpdate_) c->Update();
         } else if (c->started_) {
             c->LateUpdate();
         }
@@ -145,7 +170,13 @@ void World::UpdateComponents(bool late) {
 Coroutine World::StartRoutine(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto entry = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> entry;
+    if (!spareRoutines_.empty()) {
+        entry = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+    } else {
+        entry = std::make_unique<RoutineEntry>();
+    }
     entry->id = nextRoutineId_++;
     entry->owner = owner;
     entry->root = h;
@@ -374,10 +405,23 @@ void World::Compact() {
         needsCompact_ = false;
         std::erase_if(objects_, [](const auto& o) { return o == nullptr; });
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
-        std::erase_if(components_, [](Component* c) { return c == nullptr; });
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+        size_t kept = 0;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (components_[i] == nullptr) continue;
+            components_[kept] = components_[i];
+            componentFlags_[kept] = componentFlags_[i];
+            components_[kept]->worldIndex_ = kept;
+            ++kept;
+        }
+        components_.resize(kept);
+        componentFlags_.resize(kept);
     }
-    std::erase_if(routines_, [](const auto& r) { return r == nullptr || (r->finished && !r->running); });
+    for (auto& r : routines_) {
+        if (r == nullptr || !r->finished || r->running) continue;
+        *r = RoutineEntry{};
+        spareRoutines_.push_back(std::move(r));
+    }
+    std::erase_if(routines_, [](const auto& r) { return r == nullptr; });
 }
 
 void World::SendApplicationFocus(bool hasFocus) {

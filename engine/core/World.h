@@ -82,7 +82,7 @@ public:
         for (Component* c : components_) {
             if (c == nullptr || c->IsDestroyPending()) continue;
             if (!includeInactive && !c->isActiveAndEnabled()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentAs<T>(c)) return t;
         }
         return nullptr;
     }
@@ -91,7 +91,7 @@ public:
         for (Component* c : components_) {
             if (c == nullptr || c->IsDestroyPending()) continue;
             if (!includeInactive && !c->isActiveAndEnabled()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c)) out.push_back(t);
         }
     }
 
@@ -144,6 +144,8 @@ private:
     Handle Register(Object* object);
     void Unregister(Object* object);
     void RegisterComponent(Component* c);
+    /// The component may have become active and enabled: the frame loop looks at it again.
+    void MarkComponentLive(const Component* c);
     void RunPhase(FramePhase phase);
     void UpdateComponents(bool late);
     void ResumeRoutines();
@@ -161,10 +163,14 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once destroyed
+    // One byte per component, beside the list so the frame loop passes the
+    // idle ones (pooled, inactive, empty hooks) without reading them.
+    std::vector<uint8_t> componentFlags_;
     std::vector<Object*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<SystemSlot> systems_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished entries, reused by StartRoutine
     uint32_t nextRoutineId_ = 1;
     bool renderingEnabled_ = false;
     bool needsCompact_ = false;

@@ -12,7 +12,7 @@ class RectTransform;
 /// disables every Selectable below, `blocksRaycasts` false lets pointers pass
 /// through the subtree. Groups nest (alphas multiply) unless
 /// `ignoreParentGroups` is set. A disabled group has no effect.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     CanvasGroup() = default;
 

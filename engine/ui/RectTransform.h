@@ -29,7 +29,7 @@ class UIDrawHook;
 /// Transform directly (a tween) is read back as a change of anchoredPosition.
 /// Results are cached and recomputed only after a change of the element, its
 /// parent's rectangle, or its parent.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     enum class Axis : uint8_t { Horizontal = 0, Vertical = 1 };
 
