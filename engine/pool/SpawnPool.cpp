@@ -107,6 +107,22 @@ bool SpawnPool::AddPrefabPool(std::string_view path, int preloadAmount) {
     return Register(path, preloadAmount) != nullptr;
 }
 
+void SpawnPool::Prewarm(int minimum) {
+    ResetIfRootGone();
+    for (uint32_t id = 0; id < prefabs_.size(); ++id) {
+        PrefabPool& pool = *prefabs_[id];
+        int live = static_cast<int>(std::count_if(pool.all_.begin(), pool.all_.end(), [](Handle h) { return Alive(h) != nullptr; }));
+        std::vector<Handle> made;
+        for (; live < minimum; ++live) {
+            GameObject* go = MakeInstance(id);
+            if (go == nullptr) break;
+            made.push_back(go->GetHandle());
+        }
+        // Behind the waiting ones: the instances already in use are handed out first.
+        pool.free_.insert(pool.free_.begin(), made.begin(), made.end());
+    }
+}
+
 GameObject* SpawnPool::MakeInstance(uint32_t prefab) {
     PrefabPool& pool = *prefabs_[prefab];
     GameObject* go = Instantiate(pool.path_);

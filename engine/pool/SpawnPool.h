@@ -52,6 +52,9 @@ public:
     /// A path with no template logs one line and registers nothing.
     bool AddPrefabPool(std::string_view path, int preloadAmount);
     [[nodiscard]] bool HasPrefabPool(std::string_view path) const;
+    /// Makes instances until every registered template has at least `minimum`
+    /// (a loading step, so a fight that needs that many never grows a pool).
+    void Prewarm(int minimum);
     [[nodiscard]] const PrefabPool* FindPrefabPool(std::string_view path) const;
 
     /// Hands out a waiting instance of `path`, or a new one when none waits

@@ -17,6 +17,9 @@ namespace kestrix {
 /// when its life ends, showing its hit effect only if it struck something.
 class KiBlast : public BaseSkill, public engine::IPoolable {
 public:
+    // Room for any hit effect's path, so copying the owner's hit into a pooled blast never allocates.
+    KiBlast() { hitData.hitFx.reserve(48); }
+
     float moveSpeed = 500.0f;
     float lifeTime = 5.0f;
     float autoScale = 0.0f;

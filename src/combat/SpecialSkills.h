@@ -74,6 +74,12 @@ class PowerOrb : public BaseSkill, public engine::IPoolable {
 public:
     static constexpr float kArenaLimit = 2000.0f;
 
+    // Room for any hit effect's path: a pooled orb takes its owner's hits without allocating.
+    PowerOrb() {
+        hitNormal.hitFx.reserve(48);
+        hitData.hitFx.reserve(48);
+    }
+
     float moveSpeed = 1.0f;
     float currentSpeed = 0.0f;
     float oppSpeed = 0.0f;
