@@ -27,6 +27,9 @@ struct ResourceState {
     fs::path overrideRoot;
     std::optional<fs::path> resolvedRoot;
     std::unordered_map<std::string, Resources::Json> cache;
+    // Files found by ResolveFile, by "<path>\n<extensions>": content does not
+    // change while the game runs, and a fighter's sounds are looked up per battle.
+    std::unordered_map<std::string, fs::path> resolved;
     uint64_t generation = 0;  // bumped when the root changes or the cache is cleared
 };
 
@@ -72,6 +75,7 @@ void Resources::SetContentRoot(const fs::path& root) {
     s.overrideRoot = root;
     s.resolvedRoot.reset();
     s.cache.clear();
+    s.resolved.clear();
     ++s.generation;
 }
 
@@ -178,9 +182,26 @@ std::optional<fs::path> Resources::ResolveFile(std::string_view path,
         Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
         return std::nullopt;
     }
+    std::string key(path);
+    key += '\n';
+    for (std::string_view ext : extensions) {
+        key += ext;
+        key += '\n';
+    }
+    ResourceState& s = State();
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.resolved.find(key); it != s.resolved.end()) return it->second;
+        generation = s.generation;
+    }
     for (std::string_view ext : extensions) {
         fs::path file = WithExtension(path, ext);
-        if (IsFile(file)) return file;
+        if (!IsFile(file)) continue;
+        std::lock_guard lock(s.mutex);
+        // Found under an older root or before a clear: not remembered.
+        if (generation == s.generation) s.resolved.emplace(std::move(key), file);
+        return file;
     }
     std::string tried;
     for (std::string_view ext : extensions) {
@@ -197,6 +218,7 @@ void Resources::ClearCache() {
     ResourceState& s = State();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.resolved.clear();
     ++s.generation;
 }
 

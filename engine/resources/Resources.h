@@ -53,11 +53,13 @@ public:
     [[nodiscard]] static std::vector<std::string> ListDir(std::string_view path);
 
     /// The file for a non-JSON asset: `<path>` plus the first of `extensions`
-    /// (".ogg" or "ogg") that exists. Logs one line when none does.
+    /// (".ogg" or "ogg") that exists. Logs one line when none does. A file found
+    /// is remembered (content is fixed while the game runs) until the root
+    /// changes or ClearCache.
     [[nodiscard]] static std::optional<std::filesystem::path> ResolveFile(
         std::string_view path, std::initializer_list<std::string_view> extensions);
 
-    /// Drops every cached document (next loads read the files again).
+    /// Drops every cached document and found file (next loads read the files again).
     static void ClearCache();
 };
 

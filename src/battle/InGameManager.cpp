@@ -1,5 +1,8 @@
 #include "battle/InGameManager.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +39,38 @@ std::string Format(const char* pattern, const std::string& value) {
     size_t at = out.find("{0}");
     if (at != std::string::npos) out.replace(at, 3, value);
     return out;
+}
+
+// Power-level records read from their documents, shared by every battle and
+// thread: reading one is a pure function of its document, so a document the
+// resource cache hands out again is not read again.
+struct ParsedLevel {
+    engine::Resources::Json doc;
+    std::shared_ptr<const CharacterInfo> info;
+};
+
+bool ReadLevel(const std::string& path, const engine::Resources::Json& doc, CharacterInfo& out) {
+    static std::mutex mutex;
+    static std::map<std::string, ParsedLevel, std::less<>> parsed;
+    std::shared_ptr<const CharacterInfo> known;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = parsed.find(path); it != parsed.end() && it->second.doc == doc) known = it->second.info;
+    }
+    if (known) {
+        out = *known;
+        return true;
+    }
+    // A record with problems is read (and its problems logged) every time, as before.
+    auto info = std::make_shared<CharacterInfo>();
+    if (!engine::ParseRecord(*doc, *info, path)) {
+        out = *info;
+        return false;
+    }
+    out = *info;
+    std::lock_guard lock(mutex);
+    parsed[path] = ParsedLevel{doc, std::move(info)};
+    return true;
 }
 
 void PlayBoth(BaseCharacter* a, BaseCharacter* b, AnimationIndex::eAnimationIndex anim) {
@@ -145,7 +180,7 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
         auto json = engine::Resources::LoadJson(path);
         if (!json) continue;  // the loader logged the missing record
         CharacterInfo info;
-        if (!engine::ParseRecord(*json, info, path)) engine::Log::Warning("%s: record read with defaults", path.c_str());
+        if (!ReadLevel(path, json, info)) engine::Log::Warning("%s: record read with defaults", path.c_str());
         levels.push_back(std::move(info));
     }
     if (levels.empty()) {
