@@ -32,6 +32,9 @@
 namespace kestrix {
 
 namespace {
+// Off while a simulated match builds its scene: nobody looks at it, and the fight never reads its view.
+thread_local bool tBuildBattleViews = true;
+
 constexpr const char* kModeNames[] = {"ARCADE", "VERSUS", "SURVIVAL", "TRANING", "TOURNAMENT", "TOWER"};
 constexpr const char* kDifficultNames[] = {"EASY", "MEDIUM", "HARD", "HELL"};
 
@@ -154,10 +157,12 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
     (void)AudioManager::I();
     engine::GameObject* hud = engine::GameObject::Create("InGameGUI");
     hud->AddComponent<InGameGUI>();
-    hud->AddComponent<HudView>();
-    hud->AddComponent<TouchControlsView>();
-    hud->AddComponent<PauseOverlay>();
-    hud->AddComponent<EndScreen>();
+    if (tBuildBattleViews) {
+        hud->AddComponent<HudView>();
+        hud->AddComponent<TouchControlsView>();
+        hud->AddComponent<PauseOverlay>();
+        hud->AddComponent<EndScreen>();
+    }
     engine::GameObject::Create("InGameManager")->AddComponent<InGameManager>();
 }
 
@@ -199,8 +204,10 @@ BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int max
         world.time().targetFrameRate = 30;
         engine::Services::Configure(dataDir, seed);
         RegisterScenes(world);
-        if (PrepareBattle(setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle) &&
-            StartAutoplay(setup, seed)) {
+        tBuildBattleViews = false;
+        bool loaded = PrepareBattle(setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle);
+        tBuildBattleViews = true;
+        if (loaded && StartAutoplay(setup, seed)) {
             for (int f = 0; f < maxFrames; ++f) {
                 world.Step(1.0 / 30.0);
                 InGameManager* battle = InGameManager::Peek();

@@ -55,7 +55,8 @@ struct BattleOutcome {
 /// Plays one battle headless in a world of its own, made and torn down on this thread
 /// (the thread must have no world of its own: its single instances are reset after).
 /// Stops when the fight ends (BattleEnd) or after maxFrames frames of 1/30 s.
-/// Rendering stays off; audio follows AudioSystem's mode (set it to Disabled first on worker threads).
+/// Rendering stays off and the HUD's view is not built (only its data); audio follows AudioSystem's
+/// mode (set it to Disabled first on worker threads).
 [[nodiscard]] BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int maxFrames,
                                               const std::filesystem::path& dataDir);
 
