@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kestrix {
 
 /// The player's controls as read once per frame (Update of the player's fighter).
@@ -19,6 +21,10 @@ public:
     void UpdateInput();
     /// Normalises a stick reading as UpdateInput does (too short to normalise: 0, 0).
     static void Normalise(float& x, float& y);
+
+private:
+    void Clear();
+    int64_t frozenFrame_ = -2;  ///< last frame read while the game was frozen
 };
 
 }  // namespace kestrix

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "fighters/FighterAnimator.h"
 #include "fighters/FighterMoveController2D.h"
 
@@ -53,6 +54,22 @@ TEST_F(MoveDefenceTest, IdleDecisionOrderBlockBeforeChargeBeforeKiBeforeAttack) 
         EXPECT_EQ(player->stateID(), c.next) << static_cast<int>(c.buttons[0]);
         TearDownFight();
     }
+}
+
+// The pause freezes time; a press made while frozen, or the one that resumes
+// (a pad's confirm is also ATK), must not start an attack.
+TEST_F(MoveDefenceTest, NoOrdersWhileFrozenNorInTheFrameThatResumes) {
+    SetUpFight();
+    engine::Time::SetTimeScale(0.0f);
+    Tap(InputButton::ATK);
+    EXPECT_EQ(player->stateID(), StateID::IdleStateID);
+    engine::Time::SetTimeScale(1.0f);
+    Tap(InputButton::ATK);
+    EXPECT_EQ(player->stateID(), StateID::IdleStateID) << "the resuming press";
+    Step(1);
+    Tap(InputButton::ATK);
+    EXPECT_EQ(player->stateID(), StateID::AtkComboStateID);
+    TearDownFight();
 }
 
 TEST_F(MoveDefenceTest, KiBlastNeedsItsCostAndOnePressPerShot) {
