@@ -307,9 +307,19 @@ void AudioSystem::OnPhase(FramePhase phase) {
     if (world == nullptr) return;
     const TimeState& t = world->time();
     // Index loops: a source finishing a fade only stops itself, but stays registered.
+    if (backend_ != AudioBackend::Loopback) {
+        // Each step only touches its own source, so one pass does all three.
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            AudioSource* s = sources_[i];
+            s->AdvanceFade(t.deltaTime);
+            s->AdvanceUnmixed(t.unscaledDeltaTime);
+            s->SyncState();
+        }
+        return;
+    }
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->AdvanceFade(t.deltaTime);
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->AdvanceUnmixed(t.unscaledDeltaTime);
-    if (backend_ == AudioBackend::Loopback) Render(t.unscaledDeltaTime);
+    Render(t.unscaledDeltaTime);
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->SyncState();
 }
 

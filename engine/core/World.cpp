@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -136,32 +138,55 @@ void World::RunPhase(FramePhase phase) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPhase(phase);
 }
 
+namespace {
+static_assert(std::endian::native == std::endian::little, "flag words are read low byte first");
+// Bit 0 of each byte of `word` set where that component is to be visited:
+// MaybeLive and not the pass's skip bit (kNoUpdate = bit 1, kNoLate = bit 2).
+uint64_t VisitMask(uint64_t word, bool late) {
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    return word & ~(word >> (late ? 2 : 1)) & kLow;
+}
+}  // namespace
+
 void World::UpdateComponents(bool late) {
     // Components created during this pass wait for the next frame.
     const size_t n = components_.size();
-    const uint8_t skip = late ? kNoLate : kNoUpdate;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t f = componentFlags_[i];
-        if ((f & kMaybeLive) == 0 || (f & skip) != 0) continue;
-        Component* c = components_[i];
-        if (c == nullptr) continue;
-        if (c->IsDestroyPending() || !c->enabled_ || c->gameObject_ == nullptr ||
-            !c->gameObject_->activeInHierarchy()) {
-            componentFlags_[i] &= static_cast<uint8_t>(~kMaybeLive);
-            continue;
+    // Eight flags at a time: most components are idle, and a word of idle ones
+    // is one test. The word is read again after each visit, since an update
+    // may wake or retire a later component of the same word.
+    for (size_t base = 0; base < n; base += 8) {
+        const size_t count = std::min<size_t>(8, n - base);
+        size_t next = 0;  // first byte of this word not yet passed
+        while (next < count) {
+            uint64_t word = 0;
+            std::memcpy(&word, componentFlags_.data() + base, count);
+            const uint64_t visit = VisitMask(word, late) & (~0ull << (8 * next));
+            if (visit == 0) break;
+            const size_t k = static_cast<size_t>(std::countr_zero(visit)) / 8;
+            VisitComponent(base + k, late);
+            next = k + 1;
         }
-        if (!late) {
-            if (!c->started_) {
-                c->started_ = true;
-                if (!c->callsUpdate_) componentFlags_[i] |= kNoUpdate;
-                c->Start();
-                if (components_[i] != c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
-            }
-            // An empty hook is skipped; Start still came first.
-            if (c->callsUpdate_) c->Update();
-        } else if (c->started_) {
-            c->LateUpdate();
+    }
+}
+
+void World::VisitComponent(size_t i, bool late) {
+    Component* c = components_[i];
+    if (c == nullptr) return;
+    if (c->IsDestroyPending() || !c->enabled_ || c->gameObject_ == nullptr || !c->gameObject_->activeInHierarchy()) {
+        componentFlags_[i] &= static_cast<uint8_t>(~kMaybeLive);
+        return;
+    }
+    if (!late) {
+        if (!c->started_) {
+            c->started_ = true;
+            if (!c->callsUpdate_) componentFlags_[i] |= kNoUpdate;
+            c->Start();
+            if (components_[i] != c || c->IsDestroyPending() || !c->isActiveAndEnabled()) return;
         }
+        // An empty hook is skipped; Start still came first.
+        if (c->callsUpdate_) c->Update();
+    } else if (c->started_) {
+        c->LateUpdate();
     }
 }
 

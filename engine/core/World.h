@@ -148,6 +148,7 @@ private:
     void MarkComponentLive(const Component* c);
     void RunPhase(FramePhase phase);
     void UpdateComponents(bool late);
+    void VisitComponent(size_t index, bool late);
     void ResumeRoutines();
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
