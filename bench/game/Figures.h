@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRun.h"
+
+namespace kestrix::bench {
+
+/// Fixed choices so every run measures the same fights.
+[[nodiscard]] BattleSetup FightSetup(bool autoplay);
+/// Two fighters with the beam ultimate (the busiest picture: a clash).
+[[nodiscard]] BattleSetup ClashSetup();
+/// `count` whole-match plans over the playable fighters and maps (seed, setup).
+struct MatchPlan {
+    BattleSetup setup;
+    uint64_t seed = 0;
+};
+[[nodiscard]] std::vector<MatchPlan> MatchPlans(int count);
+
+/// Where the game binary is: next to this one.
+[[nodiscard]] std::filesystem::path GameBinary();
+
+/// Whole AI-vs-AI matches on this thread as kestrix-sim plays them (PlayHeadlessMatch):
+/// frames per second over all of them, scene loads and teardowns included.
+struct SimFigure {
+    double framesPerSecond = 0;
+    double msPerMatch = 0;
+    long long frames = 0;
+    int matches = 0;
+    uint64_t hash = 0;
+};
+[[nodiscard]] SimFigure MeasureSim(int matches);
+
+/// Mean cost of a steady fight frame with `projectiles` live ki blasts, over `frames` frames.
+[[nodiscard]] double MeasureFrameMicros(int projectiles, int frames);
+
+/// Heap allocations per steady fight frame (AI against AI, 50 blasts topped up),
+/// counted over `frames` frames once the fight has gone `quietFrames` frames
+/// without one (pools grown to what the fight needs), or after `maxWarmupFrames`.
+struct AllocationFigure {
+    double perFrame = -1;
+    uint64_t total = 0;
+    int frames = 0;
+    int warmupFrames = 0;
+    int framesWithAllocations = 0;
+};
+[[nodiscard]] AllocationFigure MeasureAllocations(int quietFrames, int maxWarmupFrames, int frames);
+
+/// Median wall time of `kestrix --headless --frames 1` (start, boot scene, first frame, exit); < 0 when it cannot run.
+[[nodiscard]] double MeasureColdStartMs(int runs);
+/// Peak resident memory of `kestrix` playing an autoplayed fight headless (one frame drawn); < 0 when it cannot run.
+[[nodiscard]] double MeasurePeakRssMb(int frames);
+
+/// Software rendering at 1280x720 of a beam clash with both auras on.
+struct RenderFigure {
+    double medianMs = -1;
+    double p99Ms = -1;
+    double meanMs = -1;
+    int frames = 0;
+    int threads = 0;
+    uint32_t items = 0;  ///< world + screen items drawn in the last frame
+};
+[[nodiscard]] RenderFigure MeasureRender(int frames, const std::string& screenshot);
+
+/// Every figure as one JSON object (the --json output); `complete` is false
+/// (and the figure null, with one log line) when one could not be measured.
+[[nodiscard]] std::string SummaryJson(const std::string& screenshot, bool& complete);
+
+}  // namespace kestrix::bench
