@@ -17,6 +17,7 @@ namespace kestrix {
 namespace {
 using engine::InputButton;
 constexpr float kTick = 0.05f;
+constexpr float kAhead = 0.5f;
 constexpr uint64_t kStreamSalt = 0x6175746f706c6179ull;  // its own stream, apart from the opponent's
 
 uint32_t Bit(InputButton b) { return 1u << static_cast<unsigned>(b); }
@@ -165,6 +166,14 @@ void AutoPlayer::Observe(BaseCharacter* op) {
     lastOpDashable_ = op->canBeDashAtk;
 }
 
+float AutoPlayer::AheadDistance(BaseCharacter* self, BaseCharacter* op) {
+    // A press lands a frame after the decision: judge the gap as it will be then.
+    engine::Vector3 a = self->transform()->position(), b = op->transform()->position();
+    engine::Vector3 nextA = hasLastPos_ ? a + (a - lastSelfPos_) * kAhead : a;
+    engine::Vector3 nextB = hasLastPos_ ? b + (b - lastOpPos_) * kAhead : b;
+    return engine::Vector3::Distance(nextA, nextB);
+}
+
 void AutoPlayer::LateUpdate() {
     BaseCharacter* self = Player();
     BaseCharacter* op = Opponent();
@@ -177,6 +186,9 @@ void AutoPlayer::LateUpdate() {
     }
     Observe(op);
     Think(self, op);
+    lastSelfPos_ = self->transform()->position();
+    lastOpPos_ = op->transform()->position();
+    hasLastPos_ = true;
     alertNormalMove = alertUltimateMove = alertAtkCombo = alertAtkStrong = alertCounter = false;
 }
 
@@ -227,7 +239,7 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
             return;
         }
     }
-    float d = Distance(self, op);
+    float d = AheadDistance(self, op);
     switch (id) {
         case StateID::IdleStateID: IdleThinking(self, op, d); break;
         case StateID::MoveStateID: MoveThinking(self, op, d); break;

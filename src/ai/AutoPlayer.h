@@ -51,6 +51,7 @@ private:
     BaseCharacter* Player() const;
     BaseCharacter* Opponent() const;
     void Observe(BaseCharacter* op);
+    float AheadDistance(BaseCharacter* self, BaseCharacter* op);
     void Think(BaseCharacter* self, BaseCharacter* op);
     void IdleThinking(BaseCharacter* self, BaseCharacter* op, float d);
     void MoveThinking(BaseCharacter* self, BaseCharacter* op, float d);
@@ -87,6 +88,8 @@ private:
          alertCounter = false;
     const BasicState* lastOpState_ = nullptr;
     bool lastOpDashable_ = false;
+    engine::Vector3 lastSelfPos_{}, lastOpPos_{};
+    bool hasLastPos_ = false;
 
     // Control state.
     uint32_t held_ = 0;

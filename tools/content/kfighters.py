@@ -40,10 +40,14 @@ def ki_color_hex(f, k):
 
 
 def stats(f, k):
-    body, t = f["body"], f["tier"]
-    hp = [880, 1000, 1160][body] * (1 + 0.07 * (t - 1)) * (1 + 0.22 * k)
-    spd = [215.0, 195.0, 172.0][body] * (1 + 0.04 * (t - 1)) * (1 + 0.06 * k)
-    dmg = [0.92, 1.0, 1.1][body] * (1 + 0.06 * (t - 1)) * (1 + 0.18 * k)
+    """Numbers of form k. Tiers and forms add little each: a fighter with fewer
+    forms starts a little stronger, so every fighter's last form ends up close
+    to the others' (measured with kestrix-sim, no fighter should dominate)."""
+    body, t, n = f["body"], f["tier"], f["forms"]
+    spare = 0.05 * (4 - n)
+    hp = [960, 1000, 1060][body] * (1 + 0.02 * (t - 1)) * (1 + 0.08 * k + spare)
+    spd = [215.0, 195.0, 172.0][body] * (1 + 0.02 * (t - 1)) * (1 + 0.04 * k)
+    dmg = [1.0, 1.0, 1.04][body] * (1 + 0.02 * (t - 1)) * (1 + 0.07 * k + spare)
     tm = [0.93, 1.0, 1.1][body] * (1 - 0.03 * k)
     return {
         "maxHP": int(round(hp / 10.0) * 10),

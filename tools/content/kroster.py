@@ -46,7 +46,7 @@ fighter(name="Rendo", display="Rendo", body=STANDARD, forms=3, price=("ZENIE", 0
         hue=205, primary="#2b4c8c", secondary="#e8e2d0", skin="#e0b48c", hair="#2a2320",
         hairs=["crest", "spikes_up", "spikes_up"], extras=["sash", "wrist_bands"],
         ults=["B", "B", "S1"], lore="A harbour courier who rides the storm front; the circuit's rising star.")
-fighter(name="Jexa", display="Jexa", body=SLIM, forms=2, price=("ZENIE", 0), tier=1,
+fighter(name="Jexa", display="Jexa", body=SLIM, forms=2, price=("ZENIE", 0), tier=2,
         hue=22, primary="#7a2f24", secondary="#2d2a2e", skin="#c68a63", hair="#d8d0c0",
         hairs=["ponytail", "long_flow"], extras=["scarf", "gauntlets"],
         ults=["S2", "S2"], combo="B", lore="Ember-handed smuggler, fastest hands on the docks.")
@@ -68,7 +68,7 @@ fighter(name="Miro", display="Miro Quill", body=STANDARD, forms=2, price=("ZENIE
         hue=175, primary="#1f5a5a", secondary="#e0d6c2", skin="#d9a982", hair="#101820",
         hairs=["topknot", "spikes_back"], extras=["long_coat"], ults=["B", "B"],
         lore="Archive scholar who duels in a long coat full of notes.")
-fighter(name="Vask", display="Vask", body=STANDARD, forms=3, price=("ZENIE", 1800), tier=2,
+fighter(name="Vask", display="Vask", body=STANDARD, forms=3, price=("ZENIE", 1800), tier=3,
         hue=355, primary="#3c3c44", secondary="#8c1c24", skin="#e3b896", hair="#b8b0a8",
         hairs=["mohawk", "spikes_up", "spikes_up"], extras=["scarf", "wrist_bands"],
         ults=["B", "S2", "S2"], combo="B", lore="Silver-crested mercenary who sells his volleys by the dozen.")
@@ -116,7 +116,7 @@ fighter(name="Krelm3", display="Krelm III", body=HEAVY, forms=3, price=("DIRECT_
         hue=0, primary="#3a2020", secondary="#6a6a6a", skin="#8a8078", hair="#222222",
         hairs=["helm", "horns", "crown"], extras=["armor_plate", "shoulder_pads", "boots_heavy"],
         ults=["S3", "S3", "S3"], combo="C", lore="The third Krelm war-engine, rebuilt from quarry iron.")
-fighter(name="Blue Talsk", display="Blue Talsk", body=SLIM, forms=2, price=("DIRECT_ADS", 4), tier=2,
+fighter(name="Blue Talsk", display="Blue Talsk", body=SLIM, forms=2, price=("DIRECT_ADS", 4), tier=1,
         hue=200, primary="#2a3e5a", secondary="#dde8f2", skin="#d8c8c0", hair="#eaf2fa",
         hairs=["spikes_back", "long_flow"], extras=["cape", "scarf"], ults=["S2", "S1"],
         lore="Frost-rider of the Talsk glaciers.")
@@ -124,7 +124,7 @@ fighter(name="Pell", display="Pell", body=STANDARD, forms=2, price=("DIRECT_ADS"
         hue=95, primary="#8a7a2a", secondary="#3a4a2a", skin="#d9a070", hair="#7a3a1a",
         hairs=["spikes_up", "spikes_up"], extras=["wrist_bands", "belt"], ults=["B", "B"], finger=True,
         lore="Cheerful net-mender who fights for fun and wins for the crew.")
-fighter(name="Lirra", display="Lirra", body=SLIM, forms=2, price=("DIRECT_ADS", 4), tier=2,
+fighter(name="Lirra", display="Lirra", body=SLIM, forms=2, price=("DIRECT_ADS", 4), tier=1,
         hue=285, primary="#4a2e5a", secondary="#e0cce8", skin="#f0d0c0", hair="#2a1a3a",
         hairs=["hood", "long_flow"], extras=["cape", "sash"], ults=["S1", "S1"],
         lore="Hooded lamplighter who reads the storm's moods.")

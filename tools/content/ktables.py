@@ -58,7 +58,7 @@ def ai_record(i, diff, s, style):
         v = base + span * s + STYLE_BIAS[style].get(field, 0)
         return int(max(0, min(100, round(v))))
 
-    melee = 36.0 + 10.0 * s
+    melee = 34.0 + 12.0 * s
     defend_move = 70.0 + 40.0 * s
     strong = 110.0 + 50.0 * s
     rec = {
@@ -73,9 +73,9 @@ def ai_record(i, diff, s, style):
         "counter_counter_rate": rate(10, 50, "counter_counter_rate"),
         "counter_block_rate": rate(10, 50, "counter_block_rate"),
         "block_counter_rate": rate(10, 60, "block_counter_rate"),
-        "melee_rate": rate(30, 50, "melee_rate"),
+        "melee_rate": rate(25, 60, "melee_rate"),
         "atk_combo_rate": rate(66, -16, "atk_combo_rate"),
-        "atk_strong_rate": rate(14, 16, "atk_strong_rate"),
+        "atk_strong_rate": rate(20, -10, "atk_strong_rate"),
         "counter_tate": 0,
         "stop_atk_rate": rate(62, -56, "stop_atk_rate"),
         "dash_counter_rate": rate(5, 60, "dash_counter_rate"),
@@ -83,10 +83,10 @@ def ai_record(i, diff, s, style):
         "dash_atk_strong_rate": rate(10, 65, "dash_atk_strong_rate"),
         "dash_atk_counter_rate": rate(10, 60, "dash_atk_counter_rate"),
         "normal_skill_rate": rate(15, 25, "normal_skill_rate"),
-        "super_skill_rate": rate(10, 50, "super_skill_rate"),
-        "charge_rate": rate(20, 30, "charge_rate"),
+        "super_skill_rate": rate(40, -30, "super_skill_rate"),
+        "charge_rate": rate(30, -15, "charge_rate"),
         "transorm_rate": rate(10, 70, "transorm_rate"),
-        "action_delay": r(0.8 - 0.72 * s, 3),
+        "action_delay": r(0.9 - 0.8 * s, 3),
     }
     # combo + strong must leave room for the counter share of melee tasks
     assert rec["atk_combo_rate"] + rec["atk_strong_rate"] <= 100

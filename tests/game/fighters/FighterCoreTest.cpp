@@ -16,14 +16,23 @@ namespace {
 using engine::InputAxis;
 using engine::InputButton;
 
-class FighterCoreTest : public FighterFixture {};
+class FighterCoreTest : public FighterFixture {
+protected:
+    // Rendo's first form with a round 1000 HP, so the figures below read plainly.
+    std::vector<CharacterInfo> Rendo1000() {
+        auto levels = Levels("Rendo", 1);
+        levels[0].maxHP = 1000;
+        return levels;
+    }
+};
 
 TEST_F(FighterCoreTest, BuildsFromRecordsAndWaitsInTheNullState) {
-    auto* p = MakePlayer(Levels("Rendo", 3));
+    auto levels = Levels("Rendo", 3);
+    auto* p = MakePlayer(levels);
     EXPECT_EQ(p->gameObject()->name(), "Player_Rendo_1");
     EXPECT_EQ(p->stateID(), StateID::NullStateID);
-    EXPECT_EQ(p->maxHP, 1000);
-    EXPECT_EQ(p->HP(), 1000);
+    EXPECT_EQ(p->maxHP, levels[0].maxHP);
+    EXPECT_EQ(p->HP(), levels[0].maxHP);
     EXPECT_FLOAT_EQ(p->KI(), 50.0f);
     ASSERT_TRUE(p->bodyTrans);
     EXPECT_EQ(p->transform()->GetChild(0), p->bodyTrans.Get());
@@ -97,7 +106,7 @@ TEST_F(FighterCoreTest, HpSetterRefillsInTrainingAndDiesOtherwise) {
     // 1000 HP (MEDIUM, no booster); hits to exactly 20 %, below it and below 0.
     for (Case c : {Case{GameMode::TRANING, 1000, false}, Case{GameMode::VERSUS, -50, true}}) {
         GameManager::I()->gameMode = c.mode;
-        auto* p = MakePlayer(Levels("Rendo", 1));
+        auto* p = MakePlayer(Rendo1000());
         auto* n = MakeNpc(Levels("Jexa", 1));
         Start(p, n);
         p->SetHP(200);
@@ -111,7 +120,7 @@ TEST_F(FighterCoreTest, HpSetterRefillsInTrainingAndDiesOtherwise) {
 }
 
 TEST_F(FighterCoreTest, DeadFighterRefusesStateChangesUntilReborn) {
-    auto* p = MakePlayer(Levels("Rendo", 1));
+    auto* p = MakePlayer(Rendo1000());
     auto* n = MakeNpc(Levels("Jexa", 1));
     Start(p, n);
     p->SetHP(1);
@@ -149,8 +158,8 @@ TEST_F(FighterCoreTest, HpMultipliersAtLoad) {
         GameManager::I()->BoostHp = c.boostHp;
         GameManager::I()->IsTutorialMatch = c.tutorialMatch;
         DataManager::I()->saveData.gameDifficult = c.difficulty;
-        BaseCharacter* f = c.player ? static_cast<BaseCharacter*>(MakePlayer(Levels("Rendo", 1)))
-                                    : static_cast<BaseCharacter*>(MakeNpc(Levels("Rendo", 1)));
+        BaseCharacter* f = c.player ? static_cast<BaseCharacter*>(MakePlayer(Rendo1000()))
+                                    : static_cast<BaseCharacter*>(MakeNpc(Rendo1000()));
         EXPECT_EQ(f->maxHP, c.expected) << c.player << c.boostHp << static_cast<int>(c.difficulty);
         EXPECT_EQ(f->HP(), c.expected);
         engine::DestroyImmediate(f->gameObject());
@@ -159,8 +168,8 @@ TEST_F(FighterCoreTest, HpMultipliersAtLoad) {
 
 TEST_F(FighterCoreTest, KiStartsHalfOrFullWithTheBoosterForThePlayerOnly) {
     GameManager::I()->BoostKi = true;
-    auto* p = MakePlayer(Levels("Rendo", 1));
-    auto* n = MakeNpc(Levels("Rendo", 1));
+    auto* p = MakePlayer(Rendo1000());
+    auto* n = MakeNpc(Rendo1000());
     EXPECT_FLOAT_EQ(p->KI(), 100.0f);
     EXPECT_FLOAT_EQ(n->KI(), 50.0f);
 }
@@ -169,7 +178,7 @@ TEST_F(FighterCoreTest, SurvivalCarriesHpDoubledByTheBooster) {
     GameManager::I()->gameMode = GameMode::SURVIVAL;
     GameManager::I()->currentHP = 700;
     GameManager::I()->BoostHp = true;
-    auto* p = MakePlayer(Levels("Rendo", 1));
+    auto* p = MakePlayer(Rendo1000());
     EXPECT_EQ(p->maxHP, 1500);
     EXPECT_EQ(p->HP(), 1400);
 }

@@ -111,6 +111,8 @@ TEST_F(AutoPlayerTest, AComboProfileClosesInAndAttacks) {
     combo.atk_combo_rate = 100;
     combo.atk_strong_rate = 0;
     combo.stop_atk_rate = 0;
+    combo.counter_counter_rate = 0;  // answering a counter or a guard would be a strong attack
+    combo.counter_block_rate = 0;
     engine::GameObject* go = engine::GameObject::Create("bot");
     auto* bot = go->AddComponent<AutoPlayer>();
     bot->SetProfile(combo, 9);
