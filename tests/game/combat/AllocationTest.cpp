@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include "support/CountingNew.h"
 
 namespace kestrix::test {
-uint64_t AllocationCount();  // CountingNew.cpp
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "combat/BaseSkill.h"
 #include "engine/core/World.h"
+#include "support/CountingNew.h"
 
 namespace kestrix::test {
-uint64_t AllocationCount();  // CountingNew.cpp
 
 namespace {
 

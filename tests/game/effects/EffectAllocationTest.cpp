@@ -8,9 +8,9 @@
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
 #include "game/effects/EffectDrawFixture.h"
+#include "support/CountingNew.h"
 
 namespace kestrix::test {
-uint64_t AllocationCount();  // CountingNew.cpp
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Counts this thread's heap allocations in the effects test binary (read by the allocation test).
+// Counts this thread's heap allocations; linked into a test binary only when it reads AllocationCount().
 #include <cstdint>
 #include <cstdlib>
 #include <new>
