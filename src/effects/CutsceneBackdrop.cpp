@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "effects/CameraFxHandle.h"
+#include "effects/EffectHash.h"
 #include "effects/EffectTextures.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -22,14 +23,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+using fxhash::Hash;
 
 float Unit(uint32_t a, uint32_t b) { return static_cast<float>(Hash(a * 0x9e3779b1u ^ Hash(b)) >> 8) * (1.0f / 16777216.0f); }
 

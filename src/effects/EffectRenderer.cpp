@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "effects/EffectComponents.h"
+#include "effects/EffectHash.h"
 #include "effects/EffectTextures.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -27,16 +28,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDeg = kPi / 180.0f;
 const Vector2 kWhiteUv{0.5f, 0.5f};
 
-// Stateless hashing: the same inputs give the same pattern on every run and
-// thread, and nothing is drawn from the game's random source.
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+using fxhash::Hash;
 
 float Unit(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     uint32_t h = Hash(a ^ Hash((b + 0x9e3779b9u) ^ Hash((c + 0x85ebca6bu) ^ Hash(d + 0xc2b2ae35u))));
