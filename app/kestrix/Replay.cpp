@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,19 @@ std::string HashText(uint64_t h) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
     return buf;
+}
+
+// A whole JSON number that fits a long long (unsigned ones past it do not wrap round).
+bool WholeNumber(const json& j, long long& out) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<long long>::max())) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    out = j.get<long long>();
+    return true;
 }
 
 bool ParseHash(const std::string& text, uint64_t& out) {
@@ -65,12 +79,16 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
         return std::nullopt;
     };
     if (doc.is_discarded() || !doc.is_object()) return bad("not JSON");
-    if (doc.value("format", "") != kFormat) return bad("format is not \"kestrix-replay\"");
-    if (doc.value("version", 0) != kVersion) return bad("unsupported version");
+    // Fields are checked for their type before they are read: a mistyped one is refused, never thrown on.
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
+        return bad("format is not \"kestrix-replay\"");
+    long long version = 0;
+    if (!WholeNumber(doc.value("version", json()), version) || version != kVersion) return bad("unsupported version");
     auto intField = [&](const char* name, int lo, int hi, int& out) {
         auto it = doc.find(name);
-        if (it == doc.end() || !it->is_number_integer()) return false;
-        long long v = it->get<long long>();
+        long long v = 0;
+        if (it == doc.end() || !WholeNumber(*it, v)) return false;
         if (v < lo || v > hi) return false;
         out = static_cast<int>(v);
         return true;
@@ -102,20 +120,23 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
     constexpr uint32_t kAllButtons = (1u << engine::kInputButtonCount) - 1;
     int lastFrame = 0;
     for (const auto& e : inputs) {
-        if (!e.is_array() || e.size() != 5 || !e[0].is_number_integer() || !e[1].is_number() || !e[2].is_number() ||
+        long long frame = 0;
+        if (!e.is_array() || e.size() != 5 || !WholeNumber(e[0], frame) || !e[1].is_number() || !e[2].is_number() ||
             !e[3].is_number_unsigned() || !e[4].is_number_unsigned())
             return bad("an input entry");
+        // Out-of-range numbers are refused, not cut down to ones that happen to pass.
+        if (frame <= lastFrame || frame > r.frames) return bad("input frames out of order");
         ReplayInput x;
-        x.frame = e[0].get<int>();
+        x.frame = static_cast<int>(frame);
         x.horizontal = e[1].get<float>();
         x.vertical = e[2].get<float>();
-        x.held = e[3].get<uint32_t>();
-        x.pressed = e[4].get<uint32_t>();
-        if (x.frame <= lastFrame || x.frame > r.frames) return bad("input frames out of order");
         if (!std::isfinite(x.horizontal) || !std::isfinite(x.vertical) || std::fabs(x.horizontal) > 1.0f ||
             std::fabs(x.vertical) > 1.0f)
             return bad("an axis value");
-        if ((x.held & ~kAllButtons) != 0 || (x.pressed & ~kAllButtons) != 0) return bad("a button mask");
+        const uint64_t held = e[3].get<uint64_t>(), pressed = e[4].get<uint64_t>();
+        if ((held & ~uint64_t{kAllButtons}) != 0 || (pressed & ~uint64_t{kAllButtons}) != 0) return bad("a button mask");
+        x.held = static_cast<uint32_t>(held);
+        x.pressed = static_cast<uint32_t>(pressed);
         lastFrame = x.frame;
         r.input.push_back(x);
     }
