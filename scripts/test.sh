@@ -8,3 +8,5 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake --preset default -DKESTRIX_WERROR=$werror >/dev/null
 cmake --build --preset default
 ctest --preset default
+# CI also plays 200 whole matches on the sanitizer build of the simulator (scripts/soak.sh).
+if [ "${CI:-}" = "true" ]; then scripts/soak.sh 200; fi
