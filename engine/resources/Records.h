@@ -328,4 +328,23 @@ template <class T>
     return records_detail::DumpCompact(WriteRecord(value));
 }
 
+/// `json[key]` when `json` is an object holding `key` with a value of T's kind,
+/// otherwise `fallback`. Unlike json::value it never throws on a mistyped field,
+/// so a broken content file degrades to the default instead of ending the game.
+template <class T, class Json>
+[[nodiscard]] T JsonOr(const Json& json, std::string_view key, T fallback) {
+    if (!json.is_object()) return fallback;
+    auto it = json.find(key);
+    if (it == json.end()) return fallback;
+    if constexpr (std::is_same_v<T, bool>) {
+        return it->is_boolean() ? it->template get<bool>() : fallback;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return it->is_number() ? it->template get<T>() : fallback;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return it->is_string() ? it->template get<std::string>() : fallback;
+    } else {
+        static_assert(std::is_same_v<T, bool>, "JsonOr reads booleans, numbers and strings");
+    }
+}
+
 }  // namespace kestrix::engine

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/Records.h"
 
 namespace kestrix {
 
@@ -97,7 +98,7 @@ struct Lcg {
 };
 
 void AddShape(MeshBuilder& mb, const nlohmann::json& shape, Color layerColor, const std::string& context) {
-    std::string type = shape.value("type", std::string());
+    std::string type = engine::JsonOr(shape, "type", std::string());
     Color color = WithAlpha(ReadColor(shape, "color", layerColor), ReadFloat(shape, "alpha", 1.0f));
     if (type == "rect") {
         Vector2 min, max;
@@ -152,7 +153,7 @@ void AddShape(MeshBuilder& mb, const nlohmann::json& shape, Color layerColor, co
         if (!shape.contains("center") || !ReadPoint(shape["center"], c)) return;
         float radius = ReadFloat(shape, "radius", 0.1f);
         float glow = ReadFloat(shape, "glow", 0.0f);
-        if (shape.value("space", std::string()) == "screen_fraction") {
+        if (engine::JsonOr(shape, "space", std::string()) == "screen_fraction") {
             c = {(c.x - 0.5f) * kViewWidth, (0.5f - c.y) * kViewHeight};
             radius *= kViewHeight;
             glow *= kViewHeight;
@@ -171,13 +172,13 @@ void AddParticles(MeshBuilder& mb, const nlohmann::json& p, BackdropLayerDescrip
         if (area->contains("max")) (void)ReadPoint((*area)["max"], max);
     }
     Color color = WithAlpha(ReadColor(p, "color", Color::White()), ReadFloat(p, "alpha", 1.0f));
-    int count = p.value("count", 0);
+    int count = engine::JsonOr(p, "count", 0);
     float sizeMin = 2.0f, sizeMax = 4.0f;
     if (auto size = p.find("size"); size != p.end() && size->is_object()) {
         sizeMin = ReadFloat(*size, "min", sizeMin);
         sizeMax = ReadFloat(*size, "max", sizeMax);
     }
-    Lcg rng{static_cast<uint32_t>(p.value("seed", 1))};
+    Lcg rng{static_cast<uint32_t>(engine::JsonOr(p, "seed", 1))};
     float width = max.x - min.x;
     // Two copies side by side so a drifting layer wraps without a gap.
     for (int copy = 0; copy < 2; ++copy) {
@@ -191,7 +192,7 @@ void AddParticles(MeshBuilder& mb, const nlohmann::json& p, BackdropLayerDescrip
     Vector2 velocity;
     if (p.contains("velocity")) (void)ReadPoint(p["velocity"], velocity);
     layer.drift = layer.drift + velocity;
-    if (p.value("wrap", false)) layer.wrapWidth = width;
+    if (engine::JsonOr(p, "wrap", false)) layer.wrapWidth = width;
 }
 
 }  // namespace
@@ -206,14 +207,14 @@ BackdropDescription ParseBackdrop(const nlohmann::json& backdrop, const std::str
     for (const auto& l : *layers) {
         if (!l.is_object()) continue;
         BackdropLayerDescription layer;
-        layer.name = l.value("name", std::string("layer"));
+        layer.name = engine::JsonOr(l, "name", std::string("layer"));
         if (l.contains("cameraFollow")) (void)ReadPoint(l["cameraFollow"], layer.cameraFollow);
         if (l.contains("drift")) (void)ReadPoint(l["drift"], layer.drift);
-        layer.sortingOrder = l.value("sortingOrder", 0);
+        layer.sortingOrder = engine::JsonOr(l, "sortingOrder", 0);
         MeshBuilder mb{layer.vertices, layer.indices};
         Color layerColor = WithAlpha(ReadColor(l, "color", Color::White()), ReadFloat(l, "alpha", 1.0f));
         std::string layerContext = context + ".backdrop." + layer.name;
-        if (l.value("kind", std::string()) == "sky_gradient") {
+        if (engine::JsonOr(l, "kind", std::string()) == "sky_gradient") {
             // Bands between the stops, top (t = 0) to bottom, over the whole view.
             auto stops = l.find("stops");
             if (stops != l.end() && stops->is_array() && stops->size() >= 2) {

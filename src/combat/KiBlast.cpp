@@ -17,6 +17,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/pool/SpawnPool.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "fighters/BaseCharacter.h"
@@ -164,8 +165,8 @@ struct SkillTemplate {
 void RegisterOne(const std::string& path, const nlohmann::json& json) {
     SkillTemplate t;
     t.name = path.substr(path.rfind('/') + 1);
-    t.counter = json.value("component", std::string()) == "CounterKi";
-    t.isSuperSkill = json.value("isSuperSkill", false);
+    t.counter = engine::JsonOr(json, "component", std::string()) == "CounterKi";
+    t.isSuperSkill = engine::JsonOr(json, "isSuperSkill", false);
     if (auto s = json.find("settings"); s != json.end() && s->is_object()) {
         t.moveSpeed = Number(*s, "moveSpeed", t.moveSpeed);
         t.lifeTime = Number(*s, "lifeTime", t.lifeTime);
@@ -176,7 +177,7 @@ void RegisterOne(const std::string& path, const nlohmann::json& json) {
         t.hasCollider = true;
         t.size = Vec(*c, "size", t.size);
         t.offset = Vec(*c, "offset", t.offset);
-        t.tag = c->value("tag", std::string());
+        t.tag = engine::JsonOr(*c, "tag", std::string());
     }
     t.design = FindEffectDesign(path);
     engine::Templates::Register(path, [t]() {
@@ -205,7 +206,7 @@ void RegisterSkillTemplates() {
             if (engine::Templates::Has(path)) continue;
             auto json = engine::Resources::LoadJson(path);
             if (!json || !json->is_object()) continue;
-            std::string component = json->value("component", std::string());
+            std::string component = engine::JsonOr(*json, "component", std::string());
             if (component == "KiBlast" || component == "CounterKi") RegisterOne(path, *json);
         }
     });

@@ -17,6 +17,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/pool/SpawnPool.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "fighters/BaseCharacter.h"
@@ -369,7 +370,7 @@ float PiecePixels(const std::string& path, float fallback) {
     if (!json || !json->is_object()) return fallback;
     if (auto shapes = json->find("shapes"); shapes != json->end() && shapes->is_array()) {
         for (const auto& s : *shapes) {
-            if (s.is_object() && s.value("kind", std::string()) == "beam_piece") return Number(s, "pixelWidth", fallback);
+            if (s.is_object() && engine::JsonOr(s, "kind", std::string()) == "beam_piece") return Number(s, "pixelWidth", fallback);
         }
     }
     if (auto size = json->find("size"); size != json->end() && size->is_object())
@@ -464,8 +465,8 @@ void RegisterOne(const std::string& path, const nlohmann::json& json, const std:
     SpecialTemplate t;
     t.name = path.substr(path.rfind('/') + 1);
     t.component = component;
-    t.isSuperSkill = json.value("isSuperSkill", component != "FingerBeam");
-    t.rotate = json.value("rotate", false);
+    t.isSuperSkill = engine::JsonOr(json, "isSuperSkill", component != "FingerBeam");
+    t.rotate = engine::JsonOr(json, "rotate", false);
     const nlohmann::json* pieces = nullptr;
     if (auto p = json.find("pieces"); p != json.end() && p->is_object()) pieces = &*p;
     if (auto s = json.find("settings"); s != json.end() && s->is_object()) {
@@ -480,14 +481,14 @@ void RegisterOne(const std::string& path, const nlohmann::json& json, const std:
     if (pieces != nullptr) {
         const char* keys[3] = {"start", "middle", "end"};
         for (int i = 0; i < 3; ++i) {
-            t.pieces[i] = pieces->value(keys[i], std::string());
+            t.pieces[i] = engine::JsonOr(*pieces, keys[i], std::string());
             if (!t.pieces[i].empty()) t.pixels[i] = PiecePixels(t.pieces[i], t.pixels[i]);
         }
     }
     if (auto c = json.find("collider"); c != json.end() && c->is_object()) {
         if (auto sz = c->find("size"); sz != c->end() && sz->is_object()) t.size = {Number(*sz, "x", 10), Number(*sz, "y", 10)};
         if (auto of = c->find("offset"); of != c->end() && of->is_object()) t.offset = {Number(*of, "x", 0), Number(*of, "y", 0)};
-        t.tag = c->value("tag", t.tag);
+        t.tag = engine::JsonOr(*c, "tag", t.tag);
     }
     if (auto a = json.find("autoDestroy"); a != json.end() && a->is_object()) t.autoDestroy = Number(*a, "lifeTime", 1.0f);
     t.design = FindEffectDesign(path);
@@ -504,7 +505,7 @@ void RegisterSpecialSkillTemplates() {
             if (engine::Templates::Has(path)) continue;
             auto json = engine::Resources::LoadJson(path);
             if (!json || !json->is_object()) continue;
-            std::string component = json->value("component", std::string());
+            std::string component = engine::JsonOr(*json, "component", std::string());
             if (component == "Zorvane" || component == "PowerOrb" || component == "FingerBeam")
                 RegisterOne(path, *json, component);
         }

@@ -198,8 +198,8 @@ private:
             Problem("Config/DirectAdsFighters: missing or has no records");
         } else {
             for (const auto& r : (*ads)["records"]) {
-                std::string name = r.value("name", std::string());
-                std::string counter = r.value("counter", std::string());
+                std::string name = engine::JsonOr(r, "name", std::string());
+                std::string counter = engine::JsonOr(r, "counter", std::string());
                 if (!mapped.insert(name).second) Problem("Config/DirectAdsFighters: '" + name + "' listed twice");
                 if (!counters.insert(counter).second)
                     Problem("Config/DirectAdsFighters: counter '" + counter + "' used twice");
@@ -376,7 +376,7 @@ private:
             }
             for (const auto& e : s["Enemies"]) RequireFighter(who, e.is_string() ? e.get<std::string>() : std::string());
             if (s.contains("Reward") && s["Reward"].is_object()) {
-                std::string fighter = s["Reward"].value("Fighter", std::string());
+                std::string fighter = engine::JsonOr(s["Reward"], "Fighter", std::string());
                 if (!fighter.empty()) RequireFighter(who + " reward", fighter);
             }
         }

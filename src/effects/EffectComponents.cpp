@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/pool/SpawnPool.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 
 namespace kestrix {
@@ -71,8 +72,8 @@ void RegisterOne(const std::string& path) {
         if (auto d = it->find("moveDirection"); d != it->end() && d->is_object())
             direction = {Number(*d, "x", 0), Number(*d, "y", 0), Number(*d, "z", 0)};
     }
-    bool follow = json->value("rotateFollow", false);
-    bool rotate = json->value("rotate", false);
+    bool follow = engine::JsonOr(*json, "rotateFollow", false);
+    bool rotate = engine::JsonOr(*json, "rotate", false);
     const EffectDesign* design = FindEffectDesign(path);
     engine::Templates::Register(path, [=]() {
         engine::GameObject* go = engine::GameObject::Create(name);
