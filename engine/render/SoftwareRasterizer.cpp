@@ -465,6 +465,29 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
             }
             return;
         }
+#if defined(__SSE2__)
+        if constexpr (S == Sample::None && !Flat) {
+            // Gradient fills (skies, backdrops, the close-up's vignette) cover most of
+            // the screen: the colour steps four channels at once, then the vector blend.
+            // Same float steps and rounding as the loop below, so the pixels are identical.
+            constexpr int kChunk = 128;
+            uint32_t colours[kChunk];
+            __m128 col = _mm_setr_ps(st.c[0], st.c[1], st.c[2], st.c[3]);
+            const __m128 step = _mm_setr_ps(st.dc[0], st.dc[1], st.dc[2], st.dc[3]);
+            const __m128 half = _mm_set1_ps(0.5f);
+            for (int i0 = 0; i0 < n; i0 += kChunk) {
+                const int m = std::min(kChunk, n - i0);
+                for (int k = 0; k < m; ++k) {
+                    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(col, half));
+                    const __m128i w = _mm_packs_epi32(v, v);
+                    colours[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+                    col = _mm_add_ps(col, step);
+                }
+                BlendTexels<B>(dst + i0, colours, m, Color32{});
+            }
+            return;
+        }
+#endif
         const bool white = Flat && st.flat.r == 255 && st.flat.g == 255 && st.flat.b == 255;
         float c0 = st.c[0], c1 = st.c[1], c2 = st.c[2], c3 = st.c[3];
         for (int i = 0; i < n; ++i) {
