@@ -1,16 +1,21 @@
 #include "effects/EffectComponents.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "battle/InGameManager.h"
 #include "effects/EffectRenderer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/pool/SpawnPool.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 
@@ -19,6 +24,29 @@ namespace kestrix {
 void AutoDestroyFX::OnSpawned(engine::SpawnPool& pool) {
     if (!pool.Despawn(gameObject(), lifeTime)) return;
 }
+
+void AutoPlayAudio::OnSpawned(engine::SpawnPool& pool) {
+    float hold = lifeTime;
+    if (engine::AudioSource* s = source.Get()) {
+        InGameManager* battle = InGameManager::Peek();
+        if (battle == nullptr || !battle->isMute) s->Play();
+        if (const auto& clip = s->clip()) hold = std::max(hold, clip->length());
+    }
+    (void)pool.Despawn(gameObject(), hold);
+}
+
+namespace {
+void ScrollSprite(engine::Component* c, engine::Vector2 offset) {
+    if (auto* r = c->GetComponent<engine::SpriteRenderer>()) r->material().mainTextureOffset = offset;
+}
+}  // namespace
+
+void Parallax::Update() {
+    offset.x = engine::Time::time() * speed;
+    ScrollSprite(this, offset);
+}
+
+void ScrollTexture::Update() { ScrollSprite(this, {engine::Time::time() * scrollSpeed, 0.0f}); }
 
 void AutoMoveFX::Update() {
     engine::Transform* t = transform();

@@ -6,6 +6,10 @@
 #include "battle/NodeRef.h"
 #include "engine/pool/IPoolable.h"
 
+namespace kestrix::engine {
+class AudioSource;
+}  // namespace kestrix::engine
+
 namespace kestrix {
 
 /// Asks its pool to take it back `lifeTime` seconds after being handed out.
@@ -37,6 +41,30 @@ class Rotate : public engine::Component {
 public:
     engine::Vector3 angle{0, 0, 0};
     void Start() override;
+    void Update() override;
+};
+
+/// Plays its source when handed out (unless the battle is muted) and goes back
+/// to its pool after the longer of `lifeTime` and the clip.
+class AutoPlayAudio : public engine::Component, public engine::IPoolable {
+public:
+    engine::Ref<engine::AudioSource> source;
+    float lifeTime = 1.0f;
+    void OnSpawned(engine::SpawnPool& pool) override;
+};
+
+/// Scrolls its sprite renderer's texture sideways with game time (`offset.x` = time x speed).
+class Parallax : public engine::Component {
+public:
+    float speed = 0.5f;
+    engine::Vector2 offset{0, 0};
+    void Update() override;
+};
+
+/// The same scroll with no kept offset: the texture's offset is (time x scrollSpeed, 0).
+class ScrollTexture : public engine::Component {
+public:
+    float scrollSpeed = 0.5f;
     void Update() override;
 };
 

@@ -25,6 +25,7 @@
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
 #include "ui/TouchControlsView.h"
+#include "ui/UIFlashFX.h"
 
 namespace kestrix {
 
@@ -227,6 +228,17 @@ void HudView::BuildButtons(engine::GameObject* canvas) {
     tap->SetAlignment(engine::TextAnchor::MiddleCenter);
     tap->rectTransform()->SetSizeDelta({kPushSize.x, 30});
     tap->rectTransform()->SetAnchoredPosition({0, -34});
+    // A soft shine sweeps across it now and then.
+    auto* shine = engine::UI::CreateElement("UIFlashFX", push->transform())->AddComponent<DeferredImage>();
+    shine->SetPath("UI/BannerGlow", &MakeBannerGlow);
+    shine->color = Color{1, 1, 1, 0};
+    shine->raycastTarget = false;
+    shine->rectTransform()->SetSizeDelta({46, kPushSize.y - 18});
+    shine->rectTransform()->SetAnchoredPosition({-kPushSize.x * 0.32f, 0});
+    shine->transform()->SetSiblingIndex(0);  // under the words
+    auto* flash = push->gameObject()->AddComponent<UIFlashFX>();
+    flash->Duration = 0.5f;
+    flash->Interval = 1.4f;
     pulse->SetActive(false);
     pushButton_ = push;
     pushPulse_ = pulse;
