@@ -11,7 +11,7 @@ namespace kestrix::bench {
 uint64_t AllocationCount() { return tAllocations; }
 }  // namespace kestrix::bench
 
-// Every allocation in the benchmark binary goes through here.
+// Every allocation in the binary that links this goes through here.
 void* operator new(std::size_t size) {
     ++tAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

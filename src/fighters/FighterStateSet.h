@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "fighters/BasicState.h"
 #include "modes/GameConfig.h"
 
 namespace kestrix {
@@ -29,7 +31,27 @@ struct FighterStateSet {
     std::unique_ptr<typename Types::Dead> deadState;
     std::unique_ptr<typename Types::Win> winState;
 
+    /// The states whose data the form's records fill, in the order they are filled.
+    void CollectStates(std::vector<BasicState*>& out) const {
+        out.push_back(idleState.get());
+        out.push_back(moveState.get());
+        for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) out.push_back(atkComboState[static_cast<size_t>(i)].get());
+        out.push_back(dashState.get());
+        out.push_back(superMoveState.get());
+        out.push_back(counterState.get());
+        out.push_back(normalMoveState.get());
+        out.push_back(ultimateMoveState.get());
+    }
+
 protected:
+    /// Puts `next` in place of the ultimate state; the old one is kept alive in
+    /// `retired`, since a pending delayed change may still point at it.
+    void ReplaceUltimate(std::unique_ptr<typename Types::UltimateMove> next,
+                         std::vector<std::unique_ptr<BasicState>>& retired) {
+        if (ultimateMoveState) retired.push_back(std::move(ultimateMoveState));
+        ultimateMoveState = std::move(next);
+    }
+
     /// Every state but the ultimate, whose class depends on the form's record.
     template <class Owner>
     void CreateStateObjects(Owner* owner) {

@@ -37,19 +37,11 @@ void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, cons
 }
 
 void NpcControl::MakeUltimateState(const std::string& ultimateCustom) {
-    if (ultimateMoveState) retiredStates_.push_back(std::move(ultimateMoveState));
-    ultimateMoveState = MakeNPCUltimateState(this, ultimateCustom);
+    ReplaceUltimate(MakeNPCUltimateState(this, ultimateCustom), retiredStates_);
 }
 
 void NpcControl::CollectDataStates(std::vector<BasicState*>& out) {
-    out.push_back(idleState.get());
-    out.push_back(moveState.get());
-    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) out.push_back(atkComboState[static_cast<size_t>(i)].get());
-    out.push_back(dashState.get());
-    out.push_back(superMoveState.get());
-    out.push_back(counterState.get());
-    out.push_back(normalMoveState.get());
-    out.push_back(ultimateMoveState.get());
+    CollectStates(out);
 }
 
 void NpcControl::StartFight() {

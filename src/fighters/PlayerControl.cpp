@@ -32,19 +32,11 @@ void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, c
 }
 
 void PlayerControl::MakeUltimateState(const std::string& ultimateCustom) {
-    if (ultimateMoveState) retiredStates_.push_back(std::move(ultimateMoveState));
-    ultimateMoveState = MakePlayerUltimateState(this, ultimateCustom);
+    ReplaceUltimate(MakePlayerUltimateState(this, ultimateCustom), retiredStates_);
 }
 
 void PlayerControl::CollectDataStates(std::vector<BasicState*>& out) {
-    out.push_back(idleState.get());
-    out.push_back(moveState.get());
-    for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) out.push_back(atkComboState[static_cast<size_t>(i)].get());
-    out.push_back(dashState.get());
-    out.push_back(superMoveState.get());
-    out.push_back(counterState.get());
-    out.push_back(normalMoveState.get());
-    out.push_back(ultimateMoveState.get());
+    CollectStates(out);
 }
 
 void PlayerControl::StartFight() {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdint>
+// The benchmarks' counting allocator, linked into a test binary only when it
+// reads the count (operator new is replaced in that binary).
+#include "bench/engine/CountingAllocator.h"
 
 namespace kestrix::test {
-/// Heap allocations made by this thread so far (operator new is replaced in the binary that calls this).
-uint64_t AllocationCount();
+using bench::AllocationCount;
 }  // namespace kestrix::test
