@@ -256,7 +256,8 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
         hp->SetFillAmount(hub->hpFill);
         // The bar warms towards red as it runs out.
         float danger = engine::Mathf::Clamp01((0.35f - hub->hpFill) / 0.25f);
-        hp->color = Mix(Hex(hud::kHpBright), Hex(hud::kHpLow), danger);
+        static const Color kBright = Hex(hud::kHpBright), kLow = Hex(hud::kHpLow);
+        hp->color = Mix(kBright, kLow, danger);
     }
     if (engine::UIImage* shine = g.shine.Get()) shine->SetFillAmount(hub->hpFill);
     if (engine::UIImage* delay = g.delay.Get()) delay->SetFillAmount(hub->delayHpFill);
@@ -326,7 +327,8 @@ void HudView::UpdateBanner() {
         if (engine::Text* text = bannerText_.Get()) {
             text->SetText(look.text);
             text->SetOutline(5, Hex(hud::kInk));
-            text->color = Hex(hud::kPaper);
+            // The word is tinted by its banner's colour through the face; the halo carries the glow.
+            text->color = Mix(Hex(hud::kPaper), Hex(look.color), 0.8f);
         }
         if (engine::Text* halo = bannerHalo_.Get()) {
             halo->SetText(look.text);
@@ -348,9 +350,6 @@ void HudView::UpdateBanner() {
         float beat = 0.5f + 0.5f * std::sin(engine::Time::realtimeSinceStartup() * 6.0f);
         glow->color.a = 0.85f + 0.15f * beat;
     }
-    // The banner word is tinted by its colour through the face, the halo carries the glow.
-    if (engine::Text* text = bannerText_.Get())
-        text->color = Mix(Hex(hud::kPaper), Hex(kBanners[which].color), 0.8f);
 }
 
 void HudView::UpdateButtons() {
