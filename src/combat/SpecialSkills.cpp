@@ -52,6 +52,25 @@ void SpawnHitFx(BaseCharacter* owner, const HitData& hit, Vector2 point) {
     if (engine::GameObject* go = fx->SpawnPrefab(hit.hitFx)) go->transform()->SetPosition(Vector3(point));
 }
 
+/// One contact of a grinding projectile (beam, orb): a lesser hit at most every
+/// 0.15 s until five have landed, then the final hit. True once the final hit landed.
+bool GrindHit(BaseCharacter* owner, BaseCharacter* victim, Vector2 point, int& hitTime, float& lastHitTime,
+              const HitData& hitNormal, bool hasHitNormal, const HitData& hitData, bool hasHitData) {
+    if (hitTime < kLesserHits) {
+        float now = engine::Time::time();
+        if (now - lastHitTime > kLesserHitInterval) {
+            ++hitTime;
+            lastHitTime = now;
+            if (hasHitNormal) victim->OnGetHit(hitNormal, Vector3(point));
+            SpawnHitFx(owner, hitNormal, point);
+        }
+        return false;
+    }
+    if (hasHitData) victim->OnGetHit(hitData, Vector3(point));
+    SpawnHitFx(owner, hitData, point);
+    return true;
+}
+
 /// Sparks at the head while this beam presses against another (drawing only).
 void ShowClash(engine::Component* beam) {
     if (auto* fx = beam->GetComponent<EffectRenderer>()) fx->NoteClash();
@@ -197,18 +216,8 @@ void Zorvane::CheckHit() {
         }
         BaseCharacter* victim = VictimOf(go);
         if (victim == nullptr) continue;
-        if (hitTime < kLesserHits) {
-            float now = engine::Time::time();
-            if (now - lastHitTime > kLesserHitInterval) {
-                ++hitTime;
-                lastHitTime = now;
-                if (hasHitNormal) victim->OnGetHit(hitNormal, Vector3(h.point));
-                SpawnHitFx(o, hitNormal, h.point);
-            }
-        } else {
-            isEndSkill = true;
-            if (hasHitData) victim->OnGetHit(hitData, Vector3(h.point));
-            SpawnHitFx(o, hitData, h.point);
+        if (hitTime >= kLesserHits) isEndSkill = true;
+        if (GrindHit(o, victim, h.point, hitTime, lastHitTime, hitNormal, hasHitNormal, hitData, hasHitData)) {
             Report(o, true, false, false);
             return;
         }
@@ -299,20 +308,11 @@ void PowerOrb::CheckHit() {
             currentSpeed = moveSpeed;
             continue;
         }
-        if (hitTime < kLesserHits) {
-            currentSpeed = moveSpeed / 5.0f;
-            float now = engine::Time::time();
-            if (now - lastHitTime > kLesserHitInterval) {
-                ++hitTime;
-                lastHitTime = now;
-                if (hasHitNormal) victim->OnGetHit(hitNormal, Vector3(h.point));
-                SpawnHitFx(o, hitNormal, h.point);
-            }
-        } else {
-            currentSpeed = moveSpeed;
-            isEndSkill = true;
-            if (hasHitData) victim->OnGetHit(hitData, Vector3(h.point));
-            SpawnHitFx(o, hitData, h.point);
+        // Slowed to a fifth while it grinds; full speed again for the final hit.
+        const bool final = hitTime >= kLesserHits;
+        currentSpeed = final ? moveSpeed : moveSpeed / 5.0f;
+        if (final) isEndSkill = true;
+        if (GrindHit(o, victim, h.point, hitTime, lastHitTime, hitNormal, hasHitNormal, hitData, hasHitData)) {
             Report(o, true, false, false);
             return;
         }
