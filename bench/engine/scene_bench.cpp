@@ -69,6 +69,21 @@ void AddHud() {
     for (int b = 0; b < 5; ++b) UI::CreateButton("btn", canvas->transform(), "ATK", {400.0f + b * 60, -250}, {56, 56});
 }
 
+// Steps the world once per iteration and reports the median and the 99th
+// percentile of the frame times, the figures a frame budget is judged by.
+void TimeFrames(benchmark::State& state, World& world) {
+    std::vector<double> ms;
+    ms.reserve(4096);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
 // A frame of a fight-sized scene with the software renderer at 1280x720:
 // update, animation, UI layout and rasterising. Reports the median and the
 // 99th percentile of the frame times.
@@ -83,16 +98,7 @@ void BM_SceneFrame2Skeletons200SpritesUI(benchmark::State& state) {
     world.Service<RenderSystem>().SetTarget(target.get());
     world.SetRenderingEnabled(true);
     for (int i = 0; i < 10; ++i) world.Step(kFrame);  // warm: uploads, text, storage
-    std::vector<double> ms;
-    ms.reserve(4096);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        world.Step(kFrame);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    TimeFrames(state, world);
 }
 BENCHMARK(BM_SceneFrame2Skeletons200SpritesUI)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -170,16 +176,7 @@ void BM_SceneFrameBeamClash(benchmark::State& state) {
     world.SetRenderingEnabled(true);
     for (int i = 0; i < 10; ++i) world.Step(kFrame);
     if (const char* keep = std::getenv("KESTRIX_BENCH_SHOT")) (void)target->SavePNG(keep);
-    std::vector<double> ms;
-    ms.reserve(4096);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        world.Step(kFrame);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    TimeFrames(state, world);
 }
 BENCHMARK(BM_SceneFrameBeamClash)->Unit(benchmark::kMillisecond)->Iterations(300);
 
