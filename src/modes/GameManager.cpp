@@ -113,26 +113,16 @@ void GameManager::ResetVernusMatch() {
     defaultMenu = "PrepareFightMenu";
 }
 
-void GameManager::ClearToMenu() {
+void GameManager::ClearRunTo(const char* menu) {
     currentHP = 0;
     totalBonus = 0;
     arcadeLastEnemy.clear();
-    defaultMenu = "SelectModeMenu";
+    defaultMenu = menu;
 }
 
-void GameManager::ClearToTowerMenu() {
-    currentHP = 0;
-    totalBonus = 0;
-    arcadeLastEnemy.clear();
-    defaultMenu = "TowerModeMainMenu";
-}
-
-void GameManager::ClearToMainMenu() {
-    currentHP = 0;
-    totalBonus = 0;
-    arcadeLastEnemy.clear();
-    defaultMenu = "MainMenu";
-}
+void GameManager::ClearToMenu() { ClearRunTo("SelectModeMenu"); }
+void GameManager::ClearToTowerMenu() { ClearRunTo("TowerModeMainMenu"); }
+void GameManager::ClearToMainMenu() { ClearRunTo("MainMenu"); }
 
 void GameManager::ClearToTournament() {
     currentHP = 0;

@@ -68,6 +68,10 @@ public:
     void ClearToTowerMenu();
     void ClearToMainMenu();
     void ClearToTournament();
+
+private:
+    /// Ends the run (no carried HP, no opponents beaten, no bonus) and names the menu to open.
+    void ClearRunTo(const char* menu);
 };
 
 }  // namespace kestrix
