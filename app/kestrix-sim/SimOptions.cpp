@@ -1,19 +1,14 @@
 #include "SimOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <thread>
 
 #include "battle/BattleRun.h"
+#include "common/ArgValues.h"
 
 namespace kestrix::sim {
 namespace {
-
-bool ParseInt(const std::string& text, long long& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
-}
 
 int AllCores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
@@ -60,16 +55,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         auto number = [&](long long lo, long long hi, long long& out) -> bool {
-            auto v = value();
-            if (!v) {
-                fail(a + " needs a value");
-                return false;
-            }
-            if (!ParseInt(*v, out) || out < lo || out > hi) {
-                fail(a + ": not a valid number: " + *v);
-                return false;
-            }
-            return true;
+            std::string error;
+            if (app::ReadIntValue(args, i, lo, hi, out, error)) return true;
+            fail(std::move(error));
+            return false;
         };
         auto idOrRandom = [&](int& out) -> bool {
             auto v = value();
@@ -80,7 +69,7 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
             long long n = 0;
             if (*v == "random") {
                 out = -1;
-            } else if (ParseInt(*v, n) && n >= 0 && n < (1 << 20)) {
+            } else if (app::ParseWholeInt(*v, n) && n >= 0 && n < (1 << 20)) {
                 out = static_cast<int>(n);
             } else {
                 fail(a + ": not an id or \"random\": " + *v);

@@ -1,17 +1,10 @@
 #include "Options.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "common/ArgValues.h"
+
 namespace kestrix::app {
-namespace {
-
-bool ParseInt(const std::string& text, long long& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
-}
-
-}  // namespace
 
 std::string Usage() {
     return "Usage: kestrix [options]\n"
@@ -56,22 +49,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> std::optional<std::string> {
+        auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size()) return std::nullopt;
-            (void)name;
             return args[++i];
         };
-        auto intValue = [&](const char* name, long long lo, long long hi, long long& out) -> bool {
-            auto v = value(name);
-            if (!v) {
-                fail(std::string(name) + " needs a value");
-                return false;
-            }
-            if (!ParseInt(*v, out) || out < lo || out > hi) {
-                fail(std::string(name) + ": not a valid number: " + *v);
-                return false;
-            }
-            return true;
+        auto intValue = [&](long long lo, long long hi, long long& out) -> bool {
+            std::string error;
+            if (ReadIntValue(args, i, lo, hi, out, error)) return true;
+            fail(std::move(error));
+            return false;
         };
         long long n = 0;
         if (a == "--help" || a == "-h") {
@@ -81,11 +67,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             // An optional skeleton name follows.
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) r.options.viewerOptions.skeleton = args[++i];
         } else if (a == "--animation") {
-            auto v = value("--animation");
+            auto v = value();
             if (!v || v->empty()) return fail("--animation needs a name");
             r.options.viewerOptions.animation = *v;
         } else if (a == "--skin") {
-            auto v = value("--skin");
+            auto v = value();
             if (!v || v->empty()) return fail("--skin needs a name");
             r.options.viewerOptions.skin = *v;
         } else if (a == "--validate-content") {
@@ -95,47 +81,47 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--fast") {
             r.options.host.fast = true;
         } else if (a == "--frames") {
-            if (!intValue("--frames", 0, 1LL << 31, n)) return r;
+            if (!intValue(0, 1LL << 31, n)) return r;
             r.options.host.frames = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!intValue("--seed", 0, INT64_MAX, n)) return r;
+            if (!intValue(0, INT64_MAX, n)) return r;
             r.options.host.seed = static_cast<uint64_t>(n);
         } else if (a == "--data-dir") {
-            auto v = value("--data-dir");
+            auto v = value();
             if (!v || v->empty()) return fail("--data-dir needs a folder");
             r.options.host.dataDir = *v;
         } else if (a == "--screenshot") {
-            auto v = value("--screenshot");
+            auto v = value();
             if (!v || v->empty()) return fail("--screenshot needs a file name");
             r.options.host.screenshotPath = *v;
         } else if (a == "--input-script") {
-            auto v = value("--input-script");
+            auto v = value();
             if (!v || v->empty()) return fail("--input-script needs a file");
             r.options.host.inputScript = *v;
         } else if (a == "--screenshot-frame") {
-            if (!intValue("--screenshot-frame", 1, 1LL << 31, n)) return r;
+            if (!intValue(1, 1LL << 31, n)) return r;
             r.options.host.screenshotFrame = static_cast<int>(n);
         } else if (a == "--battle") {
             r.options.battle = true;
         } else if (a == "--mode") {
-            auto v = value("--mode");
+            auto v = value();
             if (!v || !ParseGameMode(*v, r.options.battleSetup.mode))
                 return fail("--mode: not a game mode: " + v.value_or(""));
         } else if (a == "--difficulty") {
-            auto v = value("--difficulty");
+            auto v = value();
             if (!v || !ParseGameDifficult(*v, r.options.battleSetup.difficulty))
                 return fail("--difficulty: not a difficulty: " + v.value_or(""));
         } else if (a == "--player") {
-            if (!intValue("--player", -1, 1 << 20, n)) return r;
+            if (!intValue(-1, 1 << 20, n)) return r;
             r.options.battleSetup.player = static_cast<int>(n);
         } else if (a == "--npc") {
-            if (!intValue("--npc", -1, 1 << 20, n)) return r;
+            if (!intValue(-1, 1 << 20, n)) return r;
             r.options.battleSetup.npc = static_cast<int>(n);
         } else if (a == "--map") {
-            if (!intValue("--map", -1, 1 << 20, n)) return r;
+            if (!intValue(-1, 1 << 20, n)) return r;
             r.options.battleSetup.map = static_cast<int>(n);
         } else if (a == "--stage") {
-            if (!intValue("--stage", 0, 1 << 20, n)) return r;
+            if (!intValue(0, 1 << 20, n)) return r;
             r.options.battleSetup.towerStage = static_cast<int>(n);
         } else if (a == "--boost-power") {
             r.options.battleSetup.boostPower = true;
@@ -146,15 +132,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--autoplay") {
             r.options.battleSetup.autoplay = true;
         } else if (a == "--player-skill") {
-            auto v = value("--player-skill");
+            auto v = value();
             if (!v || !ParseGameDifficult(*v, r.options.battleSetup.playerSkill))
                 return fail("--player-skill: not a difficulty: " + v.value_or(""));
         } else if (a == "--record") {
-            auto v = value("--record");
+            auto v = value();
             if (!v || v->empty()) return fail("--record needs a file");
             r.options.recordPath = *v;
         } else if (a == "--replay") {
-            auto v = value("--replay");
+            auto v = value();
             if (!v || v->empty()) return fail("--replay needs a file");
             r.options.replayPath = *v;
         } else if (a == "--print-hash") {
