@@ -8,11 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "audio/AudioManager.h"
 #include "battle/InGameManager.h"
 #include "effects/CameraFxHandle.h"
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
+#include "services/AudioManager.h"
 #include "ui/Hub.h"
 #include "ui/PauseOverlay.h"
 

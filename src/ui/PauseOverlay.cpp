@@ -10,9 +10,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
-#include "audio/AudioManager.h"
 #include "battle/InGameManager.h"
 #include "modes/GameManager.h"
+#include "services/AudioManager.h"
 #include "ui/HudStyle.h"
 #include "ui/InGameGUI.h"
 

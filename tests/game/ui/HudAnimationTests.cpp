@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Services.h"
+#include "services/AudioManager.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 #include "ui/InGameGUI.h"

@@ -1,4 +1,4 @@
-#include "audio/AudioManager.h"
+#include "services/AudioManager.h"
 
 #include <string>
 

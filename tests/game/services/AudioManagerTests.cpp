@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioManager.h"
+#include "services/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
