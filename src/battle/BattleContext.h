@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/World.h"
+#include "battle/BattleEvents.h"
+#include "battle/BattleRules.h"
+#include "fighters/FighterEnums.h"
+
+namespace kestrix {
+
+/// What the battle asks of whoever started it, at the points only the mode can
+/// answer. The default plays a single match.
+class BattleHost {
+public:
+    virtual ~BattleHost() = default;
+    /// The opponent was knocked out: true when another one follows (survival, tower).
+    virtual bool OnOpponentDown() { return false; }
+    /// The next opponent, asked when it is called in: its fighter id and AI profile id.
+    virtual bool NextOpponent(int32_t& /*fighterId*/, int32_t& /*aiLevel*/) { return false; }
+};
+
+/// The few commands the tutorial sends into a running fight.
+class BattleTutorialControl {
+public:
+    virtual ~BattleTutorialControl() = default;
+    /// Tutorial mode: no damage, free ultimates for the player, the AI holds still.
+    virtual void SetTutorialMode(bool on) = 0;
+    /// Puts one fighter into a state (its idle one when `id` has none).
+    virtual void ForceState(BattleSide side, StateID id) = 0;
+};
+
+/// The running battle of a world: its rules, its events and the tutorial's switch.
+/// Owned by the world (a world system), so simulated matches on other threads
+/// each have their own.
+class BattleContext : public engine::WorldSystem {
+public:
+    /// The current world's battle context (made on first use).
+    static BattleContext& Current() { return engine::World::Current()->Service<BattleContext>(); }
+    /// The current world's, or null when none was made (no world, or no battle yet).
+    static BattleContext* Find() {
+        engine::World* w = engine::World::Current();
+        return w != nullptr ? w->FindService<BattleContext>() : nullptr;
+    }
+
+    BattleRules rules;
+    BattleEvents events;
+    /// True while the tutorial's guided part runs (set through BattleTutorialControl).
+    bool tutorialMode = false;
+    /// Not owned; null plays a single match.
+    BattleHost* host = nullptr;
+};
+
+}  // namespace kestrix
