@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "battle/BattleEvents.h"
+#include "battle/BattleResult.h"
 #include "battle/BattleRules.h"
 #include "fighters/FighterEnums.h"
 
@@ -18,6 +19,8 @@ public:
     virtual bool OnOpponentDown() { return false; }
     /// The next opponent, asked when it is called in: its fighter id and AI profile id.
     virtual bool NextOpponent(int32_t& /*fighterId*/, int32_t& /*aiLevel*/) { return false; }
+    /// The end sequence is over: apply the result to the game's records (the menu it opened is in it).
+    virtual void OnBattleFinished(const BattleResult& /*result*/) {}
 };
 
 /// The few commands the tutorial sends into a running fight.
@@ -49,6 +52,29 @@ public:
     bool tutorialMode = false;
     /// Not owned; null plays a single match.
     BattleHost* host = nullptr;
+    /// Whether the battle scene builds the HUD's views (off for simulated matches:
+    /// nobody looks, and the fight never reads them).
+    bool buildViews = true;
+    /// Not owned: the running battle's tutorial commands (null outside a battle).
+    BattleTutorialControl* tutorial = nullptr;
+    BattleResult result;
+    /// The knocked-out opponent has landed (the next-opponent sequence waits for it).
+    bool deadLanded = false;
+
+    /// After the final knock-out nothing but the end sequence changes a fighter.
+    [[nodiscard]] bool FightOver() const { return result.ended; }
+    /// A rebirth: the fight goes on after the knock-out it undoes.
+    void ReopenFight() {
+        result = BattleResult{};
+        deadLanded = false;
+    }
+    /// A new battle: the result and per-battle flags cleared; rules, listeners and host kept.
+    void BeginBattle() {
+        result = BattleResult{};
+        deadLanded = false;
+        tutorialMode = false;
+        events.ResetCounts();
+    }
 };
 
 }  // namespace kestrix

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/Time.h"
+#include "ui/MenuId.h"
 
 namespace kestrix {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kNames[] = {"battle_started", "hit",       "block",      "counter",          "teleport",
                                   "ultimate",       "ultimate_phase", "clash_start", "clash_end", "ko",
                                   "death",          "win",       "opponent_replaced", "battle_finished",
-                                  "control_tutorial_seen"};
+                                  "control_tutorial_seen", "fighter_spawned", "opening", "hp", "ki"};
 static_assert(std::size(kNames) == static_cast<size_t>(BattleEventKind::Count));
 constexpr const char* kSides[] = {"player", "npc", "none"};
 }  // namespace
@@ -44,7 +45,14 @@ std::string BattleEventJson(const BattleEvent& e) {
         case BattleEventKind::UltimatePhase: add(R"(,"phase":%d)", e.detail); break;
         case BattleEventKind::Win: add(R"(,"hp":%d)", e.value); break;
         case BattleEventKind::OpponentReplaced: add(R"(,"fighter":%d)", e.value); break;
-        case BattleEventKind::BattleFinished: add(R"(,"perfect":%s)", e.value != 0 ? "true" : "false"); break;
+        case BattleEventKind::BattleFinished:
+            add(R"(,"perfect":%s,"menu":"%s")", e.value != 0 ? "true" : "false", MenuIdName(static_cast<MenuId>(e.detail)));
+            break;
+        case BattleEventKind::KnockOut: add(R"(,"final":%s)", e.detail != 0 ? "true" : "false"); break;
+        case BattleEventKind::FighterSpawned: add(R"(,"fighter":%d)", e.value); break;
+        case BattleEventKind::Opening: add(R"(,"step":%d)", e.detail); break;
+        case BattleEventKind::HpChanged: add(R"(,"hp":%d,"max":%d)", e.value, e.detail); break;
+        case BattleEventKind::KiChanged: add(R"(,"ki":%.2f,"max":%d)", static_cast<double>(e.amount), e.detail); break;
         default: break;
     }
     add("}");
@@ -68,8 +76,9 @@ void BattleEvents::Emit(const BattleEvent& event) {
     for (size_t i = 0, n = listeners_.size(); i < n && i < listeners_.size(); ++i) listeners_[i].listener(event);
 }
 
-void BattleEvents::Emit(BattleEventKind kind, BattleSide side, int32_t value, int32_t detail, bool blocked) {
-    Emit(BattleEvent{kind, side, engine::Time::frameCount(), value, detail, blocked});
+void BattleEvents::Emit(BattleEventKind kind, BattleSide side, int32_t value, int32_t detail, bool blocked,
+                       float amount) {
+    Emit(BattleEvent{kind, side, engine::Time::frameCount(), value, detail, blocked, amount});
 }
 
 void BattleEvents::ResetCounts() { std::fill(std::begin(counts_), std::end(counts_), 0); }

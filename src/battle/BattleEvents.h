@@ -17,19 +17,26 @@ enum class BattleEventKind : uint8_t {
     Teleport,          ///< `side` teleported
     UltimateUsed,      ///< `side` started an ultimate: detail = its kind
     UltimatePhase,     ///< `side`'s ultimate moved on: detail = UltimatePhase
-    ClashStart,        ///< two beams met (side = the one that fired second)
-    ClashEnd,          ///< the clash ended: side = the one that won it
+    ClashStart,        ///< `side`'s beam met the other one: the push contest begins (the push button shows)
+    ClashEnd,          ///< `side`'s push contest is over
     KnockOut,          ///< `side` was knocked out (the first time its HP reached 0)
     Death,             ///< the knocked-out `side` lies on the ground
     Win,               ///< `side` entered its win pose: value = its HP
     OpponentReplaced,  ///< a new opponent came in: value = its fighter id
     BattleFinished,    ///< the end sequence handed over: side = the winner, value = 1 perfect
     ControlTutorialSeen,  ///< the fight opened, so the control tutorial counts as shown
+    FighterSpawned,    ///< `side`'s fighter was built: value = its fighter id
+    Opening,           ///< a step of the opening: detail = OpeningStep
+    HpChanged,         ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
+    KiChanged,         ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
     Count
 };
 
 /// Where an ultimate is.
 enum class UltimatePhase : uint8_t { Charge = 0, Release = 1, Hit = 2, End = 3 };
+
+/// The opening's steps, in order (Tutorial only in the tutorial match).
+enum class OpeningStep : uint8_t { Begin = 0, Music = 1, Ready = 2, Fight = 3, MenuButton = 4, Tutorial = 5 };
 
 enum class BattleSide : uint8_t { Player = 0, Npc = 1, None = 2 };
 
@@ -40,7 +47,13 @@ struct BattleEvent {
     int32_t value = 0;   ///< damage, HP or id, by kind
     int32_t detail = 0;  ///< hit type, ultimate kind or phase, by kind
     bool blocked = false;
+    float amount = 0.0f;  ///< ki, by kind
 };
+
+/// Gauge updates come every frame a gauge moves; printed streams leave them out.
+[[nodiscard]] constexpr bool IsGaugeEvent(BattleEventKind kind) {
+    return kind == BattleEventKind::HpChanged || kind == BattleEventKind::KiChanged;
+}
 
 /// The printed names ("battle_started", "hit", "ko", ...).
 [[nodiscard]] const char* BattleEventName(BattleEventKind kind);
@@ -59,7 +72,8 @@ public:
     void Unsubscribe(int token);
     void Emit(const BattleEvent& event);
     /// Emits with the current frame filled in.
-    void Emit(BattleEventKind kind, BattleSide side, int32_t value = 0, int32_t detail = 0, bool blocked = false);
+    void Emit(BattleEventKind kind, BattleSide side, int32_t value = 0, int32_t detail = 0, bool blocked = false,
+              float amount = 0.0f);
 
     /// Events emitted so far by kind (tests, the run's summary).
     [[nodiscard]] int Count(BattleEventKind kind) const { return counts_[static_cast<size_t>(kind)]; }

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
 #include "ai/AutoPlayer.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleHash.h"
 #include "battle/InGameManager.h"
 #include "data/ConfigDataManager.h"
@@ -20,7 +21,6 @@
 #include "fighters/BaseCharacter.h"
 #include "modes/GameManager.h"
 #include "modes/TowerManager.h"
-#include "save/DataManager.h"
 #include "services/AudioManager.h"
 #include "services/SceneSetup.h"
 #include "ui/EndScreen.h"
@@ -32,8 +32,6 @@
 namespace kestrix {
 
 namespace {
-// Off while a simulated match builds its scene: nobody looks at it, and the fight never reads its view.
-thread_local bool tBuildBattleViews = true;
 
 constexpr const char* kModeNames[] = {"ARCADE", "VERSUS", "SURVIVAL", "TRANING", "TOURNAMENT", "TOWER"};
 constexpr const char* kDifficultNames[] = {"EASY", "MEDIUM", "HARD", "HELL"};
@@ -84,11 +82,9 @@ bool PrepareBattle(const BattleSetup& setup) {
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
     auto count = static_cast<int>(fighters->records.size());
     GameManager* game = GameManager::I();
-    DataManager* data = DataManager::I();
     game->gameMode = setup.mode;
-    // Training always plays at medium; the fighters read the saved difficulty.
+    // Training always plays at medium.
     game->gameDifficult = setup.mode == GameMode::TRANING ? GameDifficult::MEDIUM : setup.difficulty;
-    data->saveData.gameDifficult = game->gameDifficult;
     game->BoostPower = setup.boostPower;
     game->BoostHp = setup.boostHp;
     game->BoostKi = setup.boostKi;
@@ -131,7 +127,18 @@ bool PrepareBattle(const BattleSetup& setup) {
             game->RandomEnemyAI();
             break;
     }
+    ResolveBattleRules();
     return true;
+}
+
+void ResolveBattleRules() {
+    GameManager* game = GameManager::I();
+    BattleContext& ctx = BattleContext::Current();
+    ctx.rules = game->MakeBattleRules();
+    // A battle entered directly plays at the difficulty it names, for the fighters'
+    // multipliers too; the player's saved difficulty is left as it is.
+    ctx.rules.savedDifficulty = game->gameDifficult;
+    ctx.host = game;
 }
 
 bool StartAutoplay(const BattleSetup& setup, uint64_t seed) {
@@ -157,7 +164,7 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
     (void)AudioManager::I();
     engine::GameObject* hud = engine::GameObject::Create("InGameGUI");
     hud->AddComponent<InGameGUI>();
-    if (tBuildBattleViews) {
+    if (BattleContext::Current().buildViews) {
         hud->AddComponent<HudView>();
         hud->AddComponent<TouchControlsView>();
         hud->AddComponent<PauseOverlay>();
@@ -169,16 +176,21 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
 BattleOutcome ReadBattleOutcome() {
     BattleOutcome o;
     o.frames = engine::Time::frameCount();
-    GameManager* game = GameManager::Peek();
-    if (game != nullptr) {
-        o.p1Id = game->player;
-        o.p2Id = game->npc;
-    }
+    // The context outlives the battle scene: a round that went back to the menus still reports.
+    const BattleContext& ctx = BattleContext::Current();
+    o.p1Id = ctx.rules.playerId;
+    o.p2Id = ctx.rules.npcId;
+    o.ended = ctx.result.ended;
+    o.playerWon = ctx.result.playerWon;
+    o.endFrame = ctx.result.endFrame;
+    o.finished = ctx.result.finished;
+    o.resultMenu = MenuIdName(ctx.result.resultMenu);
+    o.opponentsDefeated = ctx.events.Count(BattleEventKind::OpponentReplaced);
+    o.p1HP = ctx.result.p1HP;
+    o.p1MaxHP = ctx.result.p1MaxHP;
+    o.p2HP = ctx.result.p2HP;
+    o.p2MaxHP = ctx.result.p2MaxHP;
     if (InGameManager* battle = InGameManager::Peek()) {
-        o.ended = battle->battleEnded;
-        o.playerWon = battle->battleWon;
-        o.endFrame = battle->battleEndFrame;
-        o.opponentsDefeated = battle->opponentsSpawned;
         o.reborns = battle->RebornCounter;
         if (BaseCharacter* p1 = battle->playerP1.Get()) {
             o.p1HP = p1->HP();
@@ -189,7 +201,6 @@ BattleOutcome ReadBattleOutcome() {
             o.p2MaxHP = p2->maxHP;
         }
     }
-    if (InGameGUI* gui = InGameGUI::Peek()) o.resultMenu = gui->openedMenu;
     o.hash = BattleStateHash();
     return o;
 }
@@ -204,14 +215,12 @@ BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int max
         world.time().targetFrameRate = 30;
         engine::Services::Configure(dataDir, seed);
         RegisterScenes(world);
-        tBuildBattleViews = false;
+        BattleContext::Current().buildViews = false;
         bool loaded = PrepareBattle(setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle);
-        tBuildBattleViews = true;
         if (loaded && StartAutoplay(setup, seed)) {
             for (int f = 0; f < maxFrames; ++f) {
                 world.Step(1.0 / 30.0);
-                InGameManager* battle = InGameManager::Peek();
-                if (battle != nullptr && battle->battleEnded) break;
+                if (BattleContext::Current().result.ended) break;
             }
         }
         outcome = ReadBattleOutcome();
@@ -234,8 +243,10 @@ std::string FormatBattleOutcome(const BattleOutcome& o) {
 }
 
 bool BattleFinished() {
+    // The context outlives the HUD: a round that went back to the menus has finished too.
+    const BattleContext* ctx = BattleContext::Find();
     InGameGUI* gui = InGameGUI::Peek();
-    return gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange);
+    return (ctx != nullptr && ctx->result.finished) || (gui != nullptr && gui->openedMenu != MenuId::None);
 }
 
 bool BattleLeft() {
@@ -245,7 +256,7 @@ bool BattleLeft() {
 
 bool BattleEndScreenUp() {
     InGameGUI* gui = InGameGUI::Peek();
-    return gui != nullptr && !gui->openedMenu.empty() && !gui->requestedSceneChange;
+    return gui != nullptr && gui->openedMenu != MenuId::None && !gui->requestedSceneChange;
 }
 
 void SetBattlePauseAllowed(bool allowed) {

@@ -27,7 +27,11 @@ struct BattleSetup {
 
 /// Loads the tables and puts the choices into the game flow the way its menus would
 /// (opponent and AI profile by the mode's rules). False (logged) when the tables are missing.
+/// Then resolves the battle rules from those choices (ResolveBattleRules).
 bool PrepareBattle(const BattleSetup& setup);
+/// The world's battle rules from the game flow's choices as they stand (the difficulty
+/// chosen also stands for the saved one; nothing is saved), with the game flow as host.
+void ResolveBattleRules();
 
 /// With setup.autoplay, puts the autoplayer on the player's side (call after PrepareBattle,
 /// before or after the scene loads); false (logged) when its profile is missing.
@@ -37,7 +41,8 @@ bool StartAutoplay(const BattleSetup& setup, uint64_t seed);
 void BuildBattleScene(engine::Scene& scene);
 
 struct BattleOutcome {
-    bool ended = false;       ///< BattleEnd ran
+    bool ended = false;       ///< the final knock-out happened
+    bool finished = false;    ///< the end sequence handed over
     bool playerWon = false;
     int endFrame = -1;        ///< frame of BattleEnd
     int frames = 0;           ///< frames run so far
@@ -46,7 +51,7 @@ struct BattleOutcome {
     int p2HP = 0, p2MaxHP = 0;
     int opponentsDefeated = 0;  ///< replaced opponents (survival, tower)
     int reborns = 0;
-    std::string resultMenu;     ///< what the end sequence opened ("" while none)
+    std::string resultMenu;     ///< the menu the end sequence opened ("" while none or when it left the scene)
     uint64_t hash = 0;
 };
 

@@ -22,13 +22,8 @@
 #include "effects/FighterEffectSpam.h"
 #include "fighters/BaseCharacter.h"
 #include "fighters/FighterTemplates.h"
-#include "modes/GameManager.h"
-#include "save/DataManager.h"
-#include "services/AudioManager.h"
 #include "services/SceneSetup.h"
-#include "services/TutorialManager.h"
-#include "ui/Hub.h"
-#include "ui/InGameGUI.h"
+#include "ui/MenuId.h"
 
 namespace kestrix {
 
@@ -85,10 +80,19 @@ void AuraBoth(BaseCharacter* a, BaseCharacter* b, bool show) {
     }
 }
 
+BattleContext& Ctx() { return BattleContext::Current(); }
+
+BattleSide SideOf(const BaseCharacter* f) { return f->IsPlayerSide() ? BattleSide::Player : BattleSide::Npc; }
+
+void Opening(OpeningStep step) { Ctx().events.Emit(BattleEventKind::Opening, BattleSide::None, 0, static_cast<int32_t>(step)); }
+
 }  // namespace
 
 void InGameManager::Awake() {
     (void)I();  // registers this one, so Peek() finds the battle without searching
+    BattleContext& ctx = Ctx();
+    ctx.BeginBattle();
+    ctx.tutorial = this;
     RegisterEffectTemplates();
     RegisterMapTemplates();
     RegisterFighterTemplates();
@@ -96,7 +100,7 @@ void InGameManager::Awake() {
     poolRoot->transform()->SetPosition({0, 0, 0});
     poolRoot->transform()->SetLocalScale({1, 1, 1});
     engine::World::Current()->Service<engine::PoolManager>().Create(GameConfig::EFFECT_POOL_NAME, poolRoot);
-    isMute = !DataManager::I()->isSoundOn();
+    isMute = !ctx.rules.soundOn;
 }
 
 void InGameManager::Start() {
@@ -104,10 +108,13 @@ void InGameManager::Start() {
         engine::Log::Error("InGameManager: the battle could not be built");
         return;
     }
-    TutorialManager* tutorial = TutorialManager::I();
-    if (!tutorial->ShowControlTutorial) tutorial->ShowControlTutorial = true;
+    Ctx().events.Emit(BattleEventKind::ControlTutorialSeen, BattleSide::Player);
     StartCoroutine(StartFight());
-    engine::Log::Info("PLAY_FIGHTER index=%d", GameManager::I()->player);
+    engine::Log::Info("PLAY_FIGHTER index=%d", Ctx().rules.playerId);
+}
+
+void InGameManager::OnDestroy() {
+    if (BattleContext* ctx = BattleContext::Find(); ctx != nullptr && ctx->tutorial == this) ctx->tutorial = nullptr;
 }
 
 void InGameManager::OnApplicationFocus(bool hasFocus) {
@@ -117,7 +124,7 @@ void InGameManager::OnApplicationFocus(bool hasFocus) {
 bool InGameManager::InitBattle() {
     if (built_) return playerP1 && npcP2;
     built_ = true;
-    GameManager* game = GameManager::I();
+    const BattleRules& rules = Ctx().rules;
     const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
     if (maps == nullptr || ConfigDataManager::configFighter() == nullptr) {
         engine::Log::Error("InGameManager: data tables are not loaded");
@@ -125,7 +132,7 @@ bool InGameManager::InitBattle() {
     }
     // The map index is not checked by the game flow; an index outside the table
     // would read past it, so it falls back to map 0 like a fighter ID does.
-    int mapIndex = game->map;
+    int mapIndex = rules.mapId;
     if (mapIndex < 0 || mapIndex >= static_cast<int>(maps->records.size())) {
         engine::Log::Warning("InGameManager: map %d is not in the map table, using map 0", mapIndex);
         mapIndex = 0;
@@ -155,10 +162,10 @@ BaseCharacter* InGameManager::CreatePlayer() { return CreateFighter(true); }
 BaseCharacter* InGameManager::CreateNPC() { return CreateFighter(false); }
 
 BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
-    GameManager* game = GameManager::I();
+    const BattleRules& rules = Ctx().rules;
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
     if (fighters == nullptr || fighters->records.empty()) return nullptr;
-    int id = isPlayer ? game->player : game->npc;
+    int id = isPlayer ? rules.playerId : rules.npcId;
     // Negative IDs also read as fighter 0: only "random" is negative, and it is resolved before a battle.
     if (id < 0 || id >= static_cast<int>(fighters->records.size())) id = 0;
     const ConfigFighterRecord& row = fighters->records[static_cast<size_t>(id)];
@@ -190,8 +197,7 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
         return nullptr;
     }
 
-    InGameGUI* gui = InGameGUI::I();
-    if (Hub* hub = (isPlayer ? gui->p1Hub : gui->p2Hub).Get()) hub->SetAvatar(row.image);
+    Ctx().events.Emit(BattleEventKind::FighterSpawned, isPlayer ? BattleSide::Player : BattleSide::Npc, id);
     fighter->InitFighter(levels, row);
     if (MapInfo* map = currentMap.Get()) {
         engine::Transform* spawn = isPlayer ? map->p1SpawmPoint.Get() : map->p2SpawmPoint.Get();
@@ -202,15 +208,15 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
 
 engine::Routine InGameManager::StartFight() {
     // Single instances are fetched again after each wait: nothing is held across frames.
-    GameManager::I()->HavePlayGame = true;
+    Opening(OpeningStep::Begin);
     co_await engine::WaitForSeconds{0.8f};
-    AudioManager::I()->PlayMusic(MusicIndex::BATTLE);
+    Opening(OpeningStep::Music);
     // The loading screen and the help dialog arrive with their own work;
     // the steps that wait on them have nothing to wait for yet.
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::PREPARE);
     co_await engine::WaitForSeconds{0.5f};
     co_await engine::WaitForSeconds{0.5f};
-    InGameGUI::I()->ReadyFX();
+    Opening(OpeningStep::Ready);
     co_await engine::WaitForSeconds{0.3f};
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::INTRO);
     co_await engine::WaitForSeconds{0.2f};
@@ -218,27 +224,25 @@ engine::Routine InGameManager::StartFight() {
     co_await engine::WaitForSeconds{0.8f};
     AuraBoth(playerP1.Get(), npcP2.Get(), false);
     co_await engine::WaitForSeconds{0.5f};
-    InGameGUI::I()->FightFX();
+    Opening(OpeningStep::Fight);
     co_await engine::WaitForSeconds{0.8f};
-    if (InGameGUI* gui = InGameGUI::I(); gui->menuBtn) gui->menuBtn->SetActive(true);
-    if (GameManager::I()->IsTutorialMatch) {
-        TutorialManager::I()->SetupTutorial(playerP1.Get(), npcP2.Get());
-        TutorialManager::I()->StartTutorialMove();
-    }
+    Opening(OpeningStep::MenuButton);
+    if (Ctx().rules.isTutorialMatch) Opening(OpeningStep::Tutorial);
     if (BaseCharacter* p1 = playerP1.Get()) p1->StartFight();
     if (BaseCharacter* p2 = npcP2.Get()) p2->StartFight();
     fightStarted = true;
     fightStartFrame = engine::Time::frameCount();
+    Ctx().events.Emit(BattleEventKind::BattleStarted, BattleSide::None);
 }
 
 engine::Routine InGameManager::CRStartFightAfterTutorial() {
-    InGameGUI::I()->ReadyFX();
+    Opening(OpeningStep::Ready);
     co_await engine::WaitForSeconds{0.3f};
     PlayBoth(playerP1.Get(), npcP2.Get(), AnimationIndex::INTRO);
     co_await engine::WaitForSeconds{1.2f};
-    InGameGUI::I()->FightFX();
+    Opening(OpeningStep::Fight);
     co_await engine::WaitForSeconds{0.8f};
-    if (InGameGUI* gui = InGameGUI::I(); gui->menuBtn) gui->menuBtn->SetActive(true);
+    Opening(OpeningStep::MenuButton);
     if (BaseCharacter* p1 = playerP1.Get()) p1->StartFight();
     if (BaseCharacter* p2 = npcP2.Get()) p2->StartFight();
 }
@@ -247,22 +251,27 @@ void InGameManager::Reborn(float hp) {
     RebornCounter += 1;
     battleEnded = false;
     fightStarted = false;
-    // The result menu that offered the rebirth has closed.
-    if (InGameGUI* gui = InGameGUI::Peek()) gui->openedMenu.clear();
+    // The result menu that offered the rebirth has closed; the fight goes on.
+    Ctx().ReopenFight();
     if (BaseCharacter* p1 = playerP1.Get()) p1->Reborn(hp);
     CameraFxHandle::I()->ResetShow();
     StartCoroutine(StartFight());
 }
 
 void InGameManager::CreateNewNpcEnemy() {
-    GameManager::I()->NextEnemy();
+    BattleContext& ctx = Ctx();
+    int32_t id = ctx.rules.npcId, ai = ctx.rules.enemyAILevel;
+    if (ctx.host == nullptr || !ctx.host->NextOpponent(id, ai)) {
+        engine::Log::Error("InGameManager: no next opponent was named");
+        return;
+    }
+    ctx.rules.npcId = id;
+    ctx.rules.enemyAILevel = ai;
     StartCoroutine(SpawmNewNpc());
 }
 
-void InGameManager::CreateNewTowerEnemy() {
-    GameManager::I()->NextTowerEnemy();
-    StartCoroutine(SpawmNewNpc());
-}
+// Survival and tower differ only in how the host names the next opponent.
+void InGameManager::CreateNewTowerEnemy() { CreateNewNpcEnemy(); }
 
 engine::Routine InGameManager::SpawmNewNpc() {
     co_await engine::NextFrame{};
@@ -281,8 +290,12 @@ engine::Routine InGameManager::SpawmNewNpc() {
     if (BaseCharacter* p1 = playerP1.Get()) {
         p1->_oppenent = fresh;
         fresh->_oppenent = p1;
+        // The camera follows the new opponent from now on: the old one is about to go.
+        CameraFxHandle::I()->SetP(p1->transform(), fresh->transform());
     }
     ++opponentsSpawned;
+    Ctx().deadLanded = false;
+    Ctx().events.Emit(BattleEventKind::OpponentReplaced, BattleSide::Npc, Ctx().rules.npcId);
     engine::Ref<BaseCharacter> next = fresh;
     co_await engine::NextFrame{};
     co_await engine::WaitForSeconds{1.0f};
@@ -292,24 +305,117 @@ engine::Routine InGameManager::SpawmNewNpc() {
         n->PlayAnimation(AnimationIndex::SHOW_UP);
     }
     co_await engine::WaitForSeconds{3.0f};
-    if (BaseCharacter* n = next.Get()) {
-        n->StartFight();
-        if (BaseCharacter* p1 = playerP1.Get()) CameraFxHandle::I()->SetP(p1->transform(), n->transform());
-    }
+    if (BaseCharacter* n = next.Get()) n->StartFight();
 }
 
 void InGameManager::BattleEnd(bool isWin) {
     battleEnded = true;
     battleWon = isWin;
     battleEndFrame = engine::Time::frameCount();
-    GameManager* game = GameManager::I();
-    if (isWin) {
-        game->PlayerWin();
-        InGameGUI::I()->WinFX();
-    } else {
-        game->PlayerLose();
-        InGameGUI::I()->LoseFX();
+    BattleResult& r = Ctx().result;
+    r.ended = true;
+    r.playerWon = isWin;
+    r.endFrame = battleEndFrame;
+    if (BaseCharacter* p1 = playerP1.Get()) {
+        r.perfect = isWin && p1->HP() >= p1->maxHP;
+        r.p1HP = p1->HP();
+        r.p1MaxHP = p1->maxHP;
     }
+    if (BaseCharacter* p2 = npcP2.Get()) {
+        r.p2HP = p2->HP();
+        r.p2MaxHP = p2->maxHP;
+    }
+}
+
+bool InGameManager::KnockOut(BaseCharacter* fighter) {
+    BattleContext& ctx = Ctx();
+    // A knock-out is final: a blast or ultimate still in flight after it changes nothing.
+    if (fighter == nullptr || ctx.FightOver()) return false;
+    InGameManager* battle = Peek();
+    BattleSide side = SideOf(fighter);
+    BaseCharacter* other = fighter->_oppenent.Get();
+    if (side == BattleSide::Npc && ctx.host != nullptr && ctx.host->OnOpponentDown()) {
+        ctx.events.Emit(BattleEventKind::KnockOut, side, 0, 0);
+        ctx.deadLanded = false;
+        if (battle != nullptr) battle->StartCoroutine(battle->NewEnemyRoutine());
+        return true;
+    }
+    bool playerWon = side == BattleSide::Npc;
+    if (playerWon && other != nullptr) other->OnWin();
+    if (battle != nullptr) {
+        battle->BattleEnd(playerWon);
+    } else {
+        // A fight without the battle flow (fighters on their own) still ends once.
+        ctx.result.ended = true;
+        ctx.result.playerWon = playerWon;
+        ctx.result.endFrame = engine::Time::frameCount();
+    }
+    ctx.events.Emit(BattleEventKind::KnockOut, side, 0, 1);
+    if (battle != nullptr) battle->StartCoroutine(battle->EndFightRoutine(playerWon));
+    if (!playerWon && other != nullptr) other->OnWin();
+    return true;
+}
+
+void InGameManager::DeadLanded(BaseCharacter* fighter) {
+    if (fighter == nullptr) return;
+    Ctx().deadLanded = true;
+    Ctx().events.Emit(BattleEventKind::Death, SideOf(fighter));
+}
+
+// Fetched again after each wait: nothing is held across frames.
+engine::Routine InGameManager::EndFightRoutine(bool isPlayerWin) {
+    if (isPlayerWin) {
+        CameraFxHandle::I()->ShowP2();
+        co_await engine::WaitForSeconds{3.0f};
+        CameraFxHandle::I()->ShowP1();
+        co_await engine::WaitForSeconds{3.0f};
+    } else {
+        CameraFxHandle::I()->ShowP1();
+        co_await engine::WaitForSeconds{3.0f};
+        CameraFxHandle::I()->ShowP2();
+        co_await engine::WaitForSeconds{3.0f};
+    }
+    BattleContext& ctx = Ctx();
+    BattleResult& r = ctx.result;
+    const BattleRules& rules = ctx.rules;
+    r.resultMenu = MenuId::RewardMenu;
+    if (isPlayerWin && (rules.isTutorialMatch || rules.mode == GameMode::TOURNAMENT)) {
+        // The tutorial and a won tournament round go straight back to the menus.
+        r.resultMenu = MenuId::None;
+        r.sceneChange = true;
+    } else if (rules.mode == GameMode::TOWER) {
+        r.resultMenu = MenuId::TowerRewardMenu;
+        r.resultParamWin = isPlayerWin;
+    } else if (rules.mode == GameMode::TOURNAMENT) {
+        r.resultMenu = MenuId::TournamentRewardMenu;
+    }
+    FinishBattle();
+    if (r.sceneChange) ChangeScene();
+}
+
+void InGameManager::FinishBattle() {
+    BattleContext& ctx = Ctx();
+    BattleResult& r = ctx.result;
+    r.finished = true;
+    if (r.resultMenu != MenuId::None) engine::Log::Info("InGameManager: result menu %s", MenuIdName(r.resultMenu));
+    if (ctx.host != nullptr) ctx.host->OnBattleFinished(r);
+    ctx.events.Emit(BattleEventKind::BattleFinished, r.playerWon ? BattleSide::Player : BattleSide::Npc,
+                    r.perfect ? 1 : 0, static_cast<int32_t>(r.resultMenu));
+}
+
+engine::Routine InGameManager::NewEnemyRoutine() {
+    CameraFxHandle::I()->ShowP2();
+    co_await engine::WaitUntil{[] { return Ctx().deadLanded; }};
+    co_await engine::WaitForSeconds{1.0f};
+    CreateNewNpcEnemy();
+}
+
+void InGameManager::SetTutorialMode(bool on) { Ctx().tutorialMode = on; }
+
+void InGameManager::ForceState(BattleSide side, StateID id) {
+    BaseCharacter* f = side == BattleSide::Player ? playerP1.Get() : npcP2.Get();
+    if (f == nullptr) return;
+    f->ForceState(id);
 }
 
 void InGameManager::OnDoneTutorial() { StartCoroutine(CRStartFightAfterTutorial()); }

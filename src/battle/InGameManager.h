@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
+#include "battle/BattleContext.h"
 
 namespace kestrix {
 
@@ -12,11 +13,13 @@ class BaseCharacter;
 class MapInfo;
 struct ConfigFighterRecord;
 
-/// Builds one battle from the game flow's choices (map, both fighters), plays the
+/// Builds one battle from the battle rules (map, both fighters), plays the
 /// opening, starts the fight and then stands by for rebirths, replacement
 /// opponents (survival, tower), the end of the fight, pause and resume. It does
-/// not decide who wins: the fighters report their death.
-class InGameManager : public engine::SingletonMono<InGameManager> {
+/// not decide who wins: the fighters report their knock-out. It runs the
+/// end-of-fight and next-opponent sequences and reports everything as battle
+/// events; the mode's side of it goes through the context's BattleHost.
+class InGameManager : public engine::SingletonMono<InGameManager>, public BattleTutorialControl {
 public:
     /// Most rebirths in one battle (the reward menus check it).
     static constexpr int32_t sMaxReborn = 3;
@@ -37,7 +40,19 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
+
+    /// A fighter's HP reached 0 for the first time. Decides between the next
+    /// opponent and the end of the fight (the winner's pose, the end sequence when
+    /// a battle runs); after the final knock-out it does nothing and returns false.
+    static bool KnockOut(BaseCharacter* fighter);
+    /// The knocked-out fighter lies on the ground.
+    static void DeadLanded(BaseCharacter* fighter);
+
+    // BattleTutorialControl
+    void SetTutorialMode(bool on) override;
+    void ForceState(BattleSide side, StateID id) override;
 
     /// Builds map and fighters; false (logged) when something essential is missing.
     bool InitBattle();
@@ -58,6 +73,9 @@ public:
 
 private:
     engine::Routine CRStartFightAfterTutorial();
+    engine::Routine EndFightRoutine(bool isPlayerWin);
+    engine::Routine NewEnemyRoutine();
+    void FinishBattle();
     BaseCharacter* CreateFighter(bool isPlayer);
     bool built_ = false;
 };

@@ -11,7 +11,6 @@
 #include "engine/core/Transform.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
-#include "services/TutorialManager.h"
 
 namespace kestrix {
 
@@ -43,7 +42,7 @@ void FighterNormalMoveState::LoadData() {
 bool FighterNormalMoveState::CanEnterState() { return owner_->KI() >= stateData.kiCost; }
 
 void FighterNormalMoveState::EnterState() {
-    if (!TutorialManager::I()->OnTutorial) owner_->SetKI(owner_->KI() - stateData.kiCost);
+    if (!owner_->OnTutorial()) owner_->SetKI(owner_->KI() - stateData.kiCost);
     BeginShot();
 }
 

@@ -16,9 +16,6 @@
 #include "fighters/FighterAnimator.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
-#include "save/DataManager.h"
-#include "services/TutorialManager.h"
-#include "ui/InGameGUI.h"
 
 namespace kestrix {
 
@@ -109,7 +106,7 @@ void FighterUltimateMoveState::EnterState() {
     if (retiredEntry_) return;
     owner_->ForceFacingEnemy();
     // Only the player's standard ultimate is free during the tutorial.
-    bool free = kind_ == UltimateKind::Standard && !IsNpc() && TutorialManager::I()->OnTutorial;
+    bool free = kind_ == UltimateKind::Standard && !IsNpc() && owner_->OnTutorial();
     if (!free) owner_->SetKI(owner_->KI() - kiCost_);
     owner_->PlaySound(SoundIndex::FINAL_SKILL_CHARGE);
     if (FighterAnimator* a = owner_->animator.Get()) a->Play(AnimationIndex::ULTIMATE_SKILL, AnimationName());
@@ -123,7 +120,7 @@ void FighterUltimateMoveState::EnterState() {
     mNumSpawnedProjectile = 0;
     switch (kind_) {
         case UltimateKind::Standard:
-            if (!IsNpc() && DataManager::I()->isVibrateOn()) (void)engine::TouchControls::Get().Vibrate(1.0f, 10000);
+            if (!IsNpc() && owner_->rules.vibrateOn) (void)engine::TouchControls::Get().Vibrate(1.0f, 10000);
             break;
         case UltimateKind::S2:
             mDeltaTime = stateDataS2.numProjectile > 1
@@ -134,6 +131,7 @@ void FighterUltimateMoveState::EnterState() {
         default: break;
     }
     CameraFxHandle::I()->StartSkillCutscene(owner_);
+    owner_->Report(BattleEventKind::UltimateUsed, 0, static_cast<int32_t>(kind_));
     if (kind_ == UltimateKind::S2) SpawnChargeAura(stateDataS2.chargeAuraPrefab);
     if (kind_ == UltimateKind::S3) SpawnChargeAura(stateDataS3.chargeAuraPrefab);
 }
@@ -284,7 +282,7 @@ void FighterUltimateMoveState::S2Excuse() {
     CameraFxHandle* cam = CameraFxHandle::I();
     if (k == 0) {
         cam->EndSkillCutscene();
-        if (!IsNpc() && DataManager::I()->isVibrateOn()) (void)engine::TouchControls::Get().VibrateLight();
+        owner_->VibrateLight();
     }
     owner_->PlaySound(SoundIndex::FINAL_SKILL_LAUNCH);
     Vector3 offset = d.projectile.offset;
@@ -327,8 +325,11 @@ void FighterUltimateMoveState::S3Excuse() {
     }
 }
 
+// The HUD shows the push button between these two events.
 void FighterUltimateMoveState::ShowPushPrompt(bool show) {
-    if (GameObject* btn = InGameGUI::I()->pushBtn.Get()) btn->SetActive(show);
+    if (show == clashReported_) return;
+    clashReported_ = show;
+    owner_->Report(show ? BattleEventKind::ClashStart : BattleEventKind::ClashEnd);
 }
 
 void FighterUltimateMoveState::GoIdle() {

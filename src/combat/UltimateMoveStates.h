@@ -99,6 +99,7 @@ protected:
 
     UltimateKind kind_;
     float kiCost_ = 0.0f;
+    bool clashReported_ = false;  ///< a ClashStart went out without its ClashEnd
     bool retiredEntry_ = false;
     BaseCharacter* owner_;
 };

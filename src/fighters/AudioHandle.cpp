@@ -6,7 +6,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "save/DataManager.h"
 
 namespace kestrix {
 
@@ -43,8 +42,8 @@ void Sound::Resume() {
     if (engine::AudioSource* s = source.Get()) s->Resume();
 }
 
-void AudioHandle::InitAudio(const std::vector<SoundData>& soundData) {
-    isMute = !DataManager::I()->isSoundOn();
+void AudioHandle::InitAudio(const std::vector<SoundData>& soundData, bool soundOn) {
+    isMute = !soundOn;
     sounds.clear();
     if (isMute) return;
     sounds.reserve(soundData.size());

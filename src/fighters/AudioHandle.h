@@ -38,7 +38,8 @@ public:
     bool isMute = false;
 
     /// One sound per entry, each on a new object "<fighter>_sound_<i>" under the fighter.
-    void InitAudio(const std::vector<SoundData>& soundData);
+    /// `soundOn`: the battle's sound switch; off makes every play a no-op.
+    void InitAudio(const std::vector<SoundData>& soundData, bool soundOn = true);
     void PlaySound(SoundIndex sound);
     void StopSound(SoundIndex sound);
     void StopSoundSmooth(SoundIndex sound);

@@ -21,11 +21,7 @@
 #include "fighters/FighterMoveController2D.h"
 #include "fighters/FighterStates.h"
 #include "fighters/FighterTemplates.h"
-#include "modes/GameManager.h"
-#include "save/DataManager.h"
-#include "services/TutorialManager.h"
-#include "ui/Hub.h"
-#include "ui/InGameGUI.h"
+#include "battle/BattleContext.h"
 
 namespace kestrix {
 
@@ -71,23 +67,50 @@ const CharacterInfo& BaseCharacter::previousPowerData() const {
     return levelPowerInfo[static_cast<size_t>(i)];
 }
 
+bool BaseCharacter::OnTutorial() const {
+    const BattleContext* ctx = BattleContext::Find();
+    return ctx != nullptr && ctx->tutorialMode;
+}
+
+void BaseCharacter::Report(BattleEventKind kind, int32_t value, int32_t detail, bool blocked) const {
+    BattleContext::Current().events.Emit(kind, Side(), value, detail, blocked);
+}
+
+void BaseCharacter::VibrateLight() const {
+    if (IsPlayerSide() && rules.vibrateOn) engine::TouchControls::Get().VibrateLight();
+}
+
+void BaseCharacter::ForceState(StateID id) {
+    BasicState* next = idleBase_;
+    switch (id) {
+        case StateID::BlockStateID: next = blockBase_; break;
+        case StateID::CounterStateID: next = counterBase_; break;
+        default: break;
+    }
+    ChangeState(next != nullptr ? next : idleBase_);
+}
+
 void BaseCharacter::SetHP(int32_t value) {
+    // After the final knock-out the fighters' HP is what it was.
+    if (const BattleContext* ctx = BattleContext::Find(); ctx != nullptr && ctx->FightOver()) return;
     _hp = value;
     if (trainingMode && _hp <= maxHP / 5) _hp = maxHP;
     if (_hp <= 0) {
         OnDead();
         return;
     }
-    if (Hub* h = hub.Get()) h->SetHp(_hp, maxHP);
+    Report(BattleEventKind::HpChanged, _hp, maxHP);
 }
 
 void BaseCharacter::SetKI(float value) {
     _ki = value;
-    if (Hub* h = hub.Get()) h->SetKi(value);
+    BattleContext::Current().events.Emit(BattleEventKind::KiChanged, Side(), 0, static_cast<int32_t>(maxKI), false,
+                                         value);
     if (FighterEffectSpam* fx = effectSpam.Get()) fx->ShowSuperFX(maxKI <= _ki);
 }
 
 void BaseCharacter::Reborn(float hp) {
+    BattleContext::Current().ReopenFight();
     if (engine::BoxCollider2D* box = BodyCollider(bodyTrans.Get())) box->SetEnabled(true);
     SetHP(static_cast<int32_t>(static_cast<float>(maxHP) * hp));
     _isDead = false;
@@ -116,7 +139,7 @@ void BaseCharacter::hitOpponent(Vector3 /*position*/) {}
 
 void BaseCharacter::OnDead() {
     if (engine::BoxCollider2D* box = BodyCollider(bodyTrans.Get())) box->SetEnabled(false);
-    if (Hub* h = hub.Get()) h->SetHp(0, maxHP);
+    Report(BattleEventKind::HpChanged, 0, maxHP);
     if (!_isDead) {
         _isDead = true;
         CameraFxHandle::I()->StartDeadFX(this);
@@ -232,7 +255,7 @@ void BaseCharacter::MakeFighter(const std::string& namePrefix) {
         if (IsUltraForm(info.fighterName)) fx->AddUltraFX();
     }
     audioHandle = gameObject()->GetComponent<AudioHandle>();
-    if (AudioHandle* a = audioHandle.Get()) a->InitAudio(info.soundData);
+    if (AudioHandle* a = audioHandle.Get()) a->InitAudio(info.soundData, rules.soundOn);
 
     SkeletonGhostFX = gameObject()->GetComponentInChildren<engine::SkeletonGhost>(true);
     animator = gameObject()->GetComponent<FighterAnimator>();
@@ -251,13 +274,12 @@ void BaseCharacter::MakeFighter(const std::string& namePrefix) {
 void BaseCharacter::LoadLevelPower() {
     const CharacterInfo& info = currentPowerData();
     ChangeAnimationController(info.animatorController);
-    GameManager* gm = GameManager::I();
     maxKI = info.maxKI;
-    SetKI(IsPlayerSide() && gm->BoostKi ? maxKI : maxKI / 2.0f);
+    SetKI(IsPlayerSide() && rules.boostKi ? maxKI : maxKI / 2.0f);
     maxHP = ApplyHpMultipliers(info.maxHP);
     SetHP(maxHP);
-    if (IsPlayerSide() && gm->gameMode == GameMode::SURVIVAL && gm->currentHP >= 1) {
-        SetHP(gm->BoostHp ? gm->currentHP * 2 : gm->currentHP);
+    if (IsPlayerSide() && rules.mode == GameMode::SURVIVAL && rules.carriedHP >= 1) {
+        SetHP(rules.boostHp ? rules.carriedHP * 2 : rules.carriedHP);
     }
     def = info.def;
     LoadStateData();
@@ -341,9 +363,7 @@ void BaseCharacter::HitOpponentCommon(Vector3 position, bool logMissingHit) {
 
 void BaseCharacter::OnGetHitCommon(const HitData& hit, Vector3 position) {
     BaseCharacter::OnGetHit(hit, position);
-    if (IsPlayerSide() && stateID() == StateID::BlockStateID && TutorialManager::I()->OnTutorial) {
-        TutorialManager::I()->SetBlockSuccess();
-    }
+    if (stateID() == StateID::BlockStateID) Report(BattleEventKind::Block);
     switch (hit.hitType) {
         case HitType::Broken: OnGetBrokenHit(hit); break;
         case HitType::Hard: OnGetNormalOrHardHit(hit, true, position); break;
@@ -351,15 +371,10 @@ void BaseCharacter::OnGetHitCommon(const HitData& hit, Vector3 position) {
     }
     if (hit.hitDirection != HitDirection::None) {
         CameraFxHandle::I()->ShakeShort();
-        if (IsPlayerSide() && DataManager::I()->isVibrateOn()) engine::TouchControls::Get().VibrateLight();
+        VibrateLight();
     }
-    if (stateID() != StateID::BlockStateID) {
-        if (IsPlayerSide()) {
-            InGameGUI::I()->OnP1GetHit();
-        } else {
-            InGameGUI::I()->OnP2GetHit();
-        }
-    }
+    // Blocked: the guard still holds once the hit has been taken (the combo counters skip those).
+    Report(BattleEventKind::Hit, hit.dame, static_cast<int32_t>(hit.hitType), stateID() == StateID::BlockStateID);
 }
 
 void BaseCharacter::OnGetNormalOrHardHit(const HitData& hit, bool hard, Vector3 position) {
@@ -379,7 +394,7 @@ void BaseCharacter::OnGetNormalOrHardHit(const HitData& hit, bool hard, Vector3 
         }
         if (counterBase_ != nullptr && !_isDead) counterBase_->ReloadState(nullptr);
         if (!hard) {
-            if (IsPlayerSide() && TutorialManager::I()->OnTutorial) TutorialManager::I()->SetCounterSuccess();
+            Report(BattleEventKind::Counter);
             if (counter != nullptr && !counter->hitFx.empty()) {
                 if (FighterEffectSpam* fx = effectSpam.Get()) {
                     if (engine::GameObject* go = fx->SpawnPrefab(counter->hitFx)) {

@@ -12,6 +12,8 @@
 #include "fighters/BasicState.h"
 #include "fighters/CharacterInfo.h"
 #include "fighters/FighterEnums.h"
+#include "battle/BattleEvents.h"
+#include "battle/BattleRules.h"
 #include "battle/NodeRef.h"
 
 namespace kestrix::engine {
@@ -25,7 +27,6 @@ class FighterAnimator;
 class FighterEffectSpam;
 class AudioHandle;
 class FighterMoveController2D;
-class Hub;
 class FighterHitNormalState;
 class FighterHitHardState;
 
@@ -58,7 +59,8 @@ public:
     bool _isDead = false;
     BasicState* currentState = nullptr;  ///< one of this fighter's own states (or nullState_)
     bool trainingMode = false;
-    engine::Ref<Hub> hub;
+    /// The battle's rules as they stood when this fighter was built.
+    BattleRules rules;
     int32_t maxHP = 0;
     int32_t _hp = 0;
     float maxKI = 0.0f;
@@ -76,6 +78,15 @@ public:
     [[nodiscard]] bool showPowerAura() const { return currentPowerLevel > 0; }
     [[nodiscard]] bool isDead() const { return _isDead; }
     [[nodiscard]] bool isTraining() const { return trainingMode; }
+    /// The tutorial's guided part runs (no damage, free ultimates, the AI holds).
+    [[nodiscard]] bool OnTutorial() const;
+    [[nodiscard]] BattleSide Side() const { return IsPlayerSide() ? BattleSide::Player : BattleSide::Npc; }
+    /// Reports to the battle's event stream, this fighter as `side`.
+    void Report(BattleEventKind kind, int32_t value = 0, int32_t detail = 0, bool blocked = false) const;
+    /// Vibrates the device for the player's side when the vibration switch is on.
+    void VibrateLight() const;
+    /// The tutorial's command: into the state with this id (idle when it has none shared).
+    void ForceState(StateID id);
     [[nodiscard]] StateID stateID() const { return currentState != nullptr ? currentState->ID() : StateID::NullStateID; }
     [[nodiscard]] int32_t HP() const { return _hp; }
     /// Training refill at 20 % or less, death at 0 or less, gauge otherwise; not clamped.

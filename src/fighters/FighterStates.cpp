@@ -11,8 +11,7 @@
 #include "fighters/FighterMoveController2D.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
-#include "modes/GameManager.h"
-#include "ui/InGameGUI.h"
+#include "battle/InGameManager.h"
 
 namespace kestrix {
 
@@ -156,6 +155,7 @@ void FighterDashState::EnterState() {
     isAtk = false;
     owner_->PlaySound(SoundIndex::TELEPORT);
     owner_->SetKI(owner_->KI() - stateData.kiCost);
+    owner_->Report(BattleEventKind::Teleport);
 }
 
 void FighterDashState::ExcuseState() {
@@ -461,7 +461,7 @@ void FighterDeadState::LieDown() {
     if (FighterEffectSpam* fx = Fx(owner_)) fx->SpawnGroundSmashFX();
     owner_->UpdateFacingEnemy();
     owner_->PlaySound(SoundIndex::GROUND_SMASH);
-    InGameGUI::I()->startShowDeadOne = true;
+    InGameManager::DeadLanded(owner_);
 }
 
 void FighterDeadState::EnterState() {
@@ -520,14 +520,11 @@ void FighterWinState::ExcuseState() {
 
 PlayerWinState::PlayerWinState(PlayerControl* parent) : FighterWinState(parent) {}
 
-void PlayerWinState::RecordResult() {
-    GameManager* gm = GameManager::I();
-    gm->isWin = true;
-    gm->currentHP = owner_->HP();
-}
+// The game flow hears the win (and the HP it carries) through the battle's events.
+void PlayerWinState::RecordResult() { owner_->Report(BattleEventKind::Win, owner_->HP()); }
 
 NPCWinState::NPCWinState(NpcControl* parent) : FighterWinState(parent) {}
 
-void NPCWinState::RecordResult() { GameManager::I()->isWin = false; }
+void NPCWinState::RecordResult() { owner_->Report(BattleEventKind::Win, owner_->HP()); }
 
 }  // namespace kestrix

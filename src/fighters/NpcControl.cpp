@@ -5,12 +5,8 @@
 #include "ai/AIControl.h"
 #include "battle/InGameManager.h"
 #include "effects/FighterEffectSpam.h"
+#include "battle/BattleContext.h"
 #include "fighters/AudioHandle.h"
-#include "modes/GameManager.h"
-#include "modes/TowerManager.h"
-#include "save/DataManager.h"
-#include "services/TutorialManager.h"
-#include "ui/InGameGUI.h"
 
 namespace kestrix {
 
@@ -26,8 +22,8 @@ void NpcControl::CreateStates() {
 
 void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
     BaseCharacter::InitFighter(lvPowerInfo, config);
-    trainingMode = GameManager::I()->gameMode == GameMode::TRANING;
-    hub = InGameGUI::I()->p2Hub;
+    rules = BattleContext::Current().rules;
+    trainingMode = rules.IsTraining();
     aiControl = gameObject()->GetComponent<AIControl>();
     if (AIControl* ai = aiControl.Get()) ai->InitData();
     MakeFighter("NPC_");
@@ -65,27 +61,17 @@ void NpcControl::AlertUltimateMove() {
     if (AIControl* ai = aiControl.Get()) ai->AlertUltimateMove();
 }
 
-void NpcControl::OnGetHit(const HitData& hit, engine::Vector3 position) { OnGetHitCommon(hit, position); }
+void NpcControl::OnGetHit(const HitData& hit, engine::Vector3 position) {
+    if (BattleContext::Current().FightOver()) return;
+    OnGetHitCommon(hit, position);
+}
 
 void NpcControl::hitOpponent(engine::Vector3 position) { HitOpponentCommon(position, true); }
 
-void NpcControl::OnHitReactionEntered(bool hard) {
-    if (hard && TutorialManager::I()->OnTutorial) TutorialManager::I()->SetCounterSuccess();
-}
-
 void NpcControl::OnDead() {
     if (_isDead) return;
-    GameManager* gm = GameManager::I();
-    if (gm->gameMode == GameMode::SURVIVAL && !gm->CheckEndSurvivalMode()) {
-        InGameGUI::I()->ActShowNewEnemy();
-    } else if (gm->gameMode == GameMode::TOWER && !TowerManager::I()->CheckEndBattle()) {
-        TowerManager::I()->DoneBattleEnemy(true);
-        InGameGUI::I()->ActShowNewTowerEnemy();
-    } else {
-        if (BaseCharacter* op = _oppenent.Get()) op->OnWin();
-        InGameManager::I()->BattleEnd(true);
-        InGameGUI::I()->ActEndFight(true);
-    }
+    // The battle decides between the next opponent and the end of the fight.
+    InGameManager::KnockOut(this);
     ChangeState(deadState.get());
     BaseCharacter::OnDead();
 }
@@ -104,17 +90,16 @@ void NpcControl::OnResume() {
 
 int32_t NpcControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
     int32_t hp = recordMaxHP;
-    if (DataManager::I()->gameDifficult() == GameDifficult::HELL) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
-    if (GameManager::I()->IsTutorialMatch) hp = static_cast<int32_t>(static_cast<float>(hp) * 0.25f);
+    if (rules.savedDifficulty == GameDifficult::HELL) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
+    if (rules.isTutorialMatch) hp = static_cast<int32_t>(static_cast<float>(hp) * 0.25f);
     return hp;
 }
 
 void NpcControl::OnGetDame(int32_t dame) {
-    if (TutorialManager::I()->OnTutorial) return;
-    GameManager* gm = GameManager::I();
-    double scaled = gm->BoostPower ? static_cast<double>(dame) * 1.3 : static_cast<double>(dame);
+    if (OnTutorial()) return;
+    double scaled = rules.boostPower ? static_cast<double>(dame) * 1.3 : static_cast<double>(dame);
     dame = static_cast<int32_t>(std::nearbyint(scaled));
-    if (gm->gameMode == GameMode::TOWER) dame += (DataManager::I()->GetNumUnlockedCharacter() * dame) / 100;
+    dame += (rules.towerDamageBonus * dame) / 100;
     SetHP(HP() - dame);
 }
 

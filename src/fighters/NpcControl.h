@@ -68,7 +68,6 @@ protected:
     void MakeUltimateState(const std::string& ultimateCustom) override;
     void CollectDataStates(std::vector<BasicState*>& out) override;
     [[nodiscard]] bool ReapplyKiOnPowerUp() const override { return true; }
-    void OnHitReactionEntered(bool hard) override;
 
 private:
     void CreateStates();

@@ -2,11 +2,8 @@
 
 #include "battle/InGameManager.h"
 #include "effects/FighterEffectSpam.h"
+#include "battle/BattleContext.h"
 #include "fighters/AudioHandle.h"
-#include "modes/GameManager.h"
-#include "save/DataManager.h"
-#include "services/TutorialManager.h"
-#include "ui/InGameGUI.h"
 
 namespace kestrix {
 
@@ -22,8 +19,8 @@ void PlayerControl::CreateStates() {
 
 void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
     BaseCharacter::InitFighter(lvPowerInfo, config);
-    trainingMode = GameManager::I()->gameMode == GameMode::TRANING;
-    hub = InGameGUI::I()->p1Hub;
+    rules = BattleContext::Current().rules;
+    trainingMode = rules.IsTraining();
     MakeFighter("Player_");
     inputCtr = std::make_unique<InputManager>();
     CreateStates();
@@ -58,7 +55,10 @@ void PlayerControl::ChangeState(BasicState* nextState) {
     if (BaseCharacter* op = _oppenent.Get()) op->AlertAI(nextState->ID());
 }
 
-void PlayerControl::OnGetHit(const HitData& hit, engine::Vector3 position) { OnGetHitCommon(hit, position); }
+void PlayerControl::OnGetHit(const HitData& hit, engine::Vector3 position) {
+    if (BattleContext::Current().FightOver()) return;
+    OnGetHitCommon(hit, position);
+}
 
 void PlayerControl::hitOpponent(engine::Vector3 position) { HitOpponentCommon(position, false); }
 
@@ -68,9 +68,8 @@ void PlayerControl::OnDead() {
         BaseCharacter::OnDead();
         return;
     }
-    InGameManager::I()->BattleEnd(false);
-    InGameGUI::I()->ActEndFight(false);
-    if (BaseCharacter* op = _oppenent.Get()) op->OnWin();
+    // The battle decides between the next opponent and the end of the fight.
+    InGameManager::KnockOut(this);
     ChangeState(deadState.get());
     BaseCharacter::OnDead();
 }
@@ -89,17 +88,17 @@ void PlayerControl::OnResume() {
 
 int32_t PlayerControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
     int32_t hp = recordMaxHP;
-    if (GameManager::I()->BoostHp) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.5f);
-    if (DataManager::I()->gameDifficult() == GameDifficult::EASY) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
+    if (rules.boostHp) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.5f);
+    if (rules.savedDifficulty == GameDifficult::EASY) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
     return hp;
 }
 
 void PlayerControl::OnGetDame(int32_t dame) {
-    if (TutorialManager::I()->OnTutorial) return;
-    if (DataManager::I()->gameDifficult() == GameDifficult::HELL) {
+    if (OnTutorial()) return;
+    if (rules.savedDifficulty == GameDifficult::HELL) {
         dame = static_cast<int32_t>(static_cast<float>(dame) * 1.2f);
     }
-    if (GameManager::I()->IsTutorialMatch) dame = static_cast<int32_t>(static_cast<float>(dame) * 0.5f);
+    if (rules.isTutorialMatch) dame = static_cast<int32_t>(static_cast<float>(dame) * 0.5f);
     SetHP(HP() - dame);
 }
 

@@ -7,10 +7,99 @@
 #include "data/ConfigDataManager.h"
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
+#include "services/TutorialManager.h"
 
 namespace kestrix {
 
-void GameManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void GameManager::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) { OnBattleEvent(e); });
+    BattleContext::Current().host = this;
+}
+
+void GameManager::OnDestroy() {
+    if (BattleContext* ctx = BattleContext::Find()) {
+        ctx->events.Unsubscribe(eventToken_);
+        if (ctx->host == this) ctx->host = nullptr;
+    }
+}
+
+BattleRules GameManager::MakeBattleRules() const {
+    const DataManager* data = DataManager::I();
+    BattleRules r;
+    r.mode = gameMode;
+    r.matchDifficulty = gameDifficult;
+    r.savedDifficulty = data->gameDifficult();
+    r.playerId = player;
+    r.npcId = npc;
+    r.mapId = map;
+    r.boostPower = BoostPower;
+    r.boostHp = BoostHp;
+    r.boostKi = BoostKi;
+    r.enemyAILevel = enemyAILv;
+    r.isTutorialMatch = IsTutorialMatch;
+    r.unlockedFighterCount = data->GetNumUnlockedCharacter();
+    if (gameMode == GameMode::TOWER) {
+        r.towerStage = TowerManager::I()->CurrentStage();
+        r.towerDamageBonus = r.unlockedFighterCount;
+    }
+    r.carriedHP = currentHP;
+    r.soundOn = data->isSoundOn();
+    r.vibrateOn = data->isVibrateOn();
+    return r;
+}
+
+void GameManager::OnBattleEvent(const BattleEvent& e) {
+    switch (e.kind) {
+        case BattleEventKind::Opening:
+            if (e.detail == static_cast<int32_t>(OpeningStep::Begin)) HavePlayGame = true;
+            break;
+        case BattleEventKind::Win:
+            isWin = e.side == BattleSide::Player;
+            if (isWin) currentHP = e.value;
+            break;
+        default: break;
+    }
+    TutorialManager::I()->OnBattleEvent(e);
+}
+
+bool GameManager::OnOpponentDown() {
+    if (gameMode == GameMode::SURVIVAL) return !CheckEndSurvivalMode();
+    if (gameMode == GameMode::TOWER) {
+        TowerManager* tower = TowerManager::I();
+        if (tower->CheckEndBattle()) return false;
+        tower->DoneBattleEnemy(true);
+        return true;
+    }
+    return false;
+}
+
+bool GameManager::NextOpponent(int32_t& fighterId, int32_t& aiLevel) {
+    if (gameMode == GameMode::SURVIVAL) {
+        NextEnemy();
+    } else if (gameMode == GameMode::TOWER) {
+        NextTowerEnemy();
+    } else {
+        return false;
+    }
+    fighterId = npc;
+    aiLevel = enemyAILv;
+    return true;
+}
+
+void GameManager::OnBattleFinished(const BattleResult& result) {
+    if (result.playerWon && IsTutorialMatch) {
+        IsTutorialMatch = false;
+        ClearToMainMenu();
+        return;
+    }
+    if (gameMode == GameMode::TOURNAMENT && result.playerWon) {
+        NeedShowRating = true;
+        ClearToTournament();
+        return;
+    }
+    if (gameMode == GameMode::TOWER) TowerManager::I()->DoneBattleEnemy(result.playerWon);
+}
 
 void GameManager::RandomMap() {
     const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
@@ -76,7 +165,7 @@ void GameManager::NextEnemy() {
     arcadeLastEnemy.push_back(npc);
     RandomNewEnemy();
     RandomMap();
-    defaultMenu = "PrepareFightMenu";
+    defaultMenu = MenuId::PrepareFightMenu;
 }
 
 void GameManager::NextTowerEnemy() { npc = TowerManager::I()->GetEnemyIndex(); }
@@ -104,29 +193,29 @@ void GameManager::ResetNewMatch() {
     arcadeLastEnemy.clear();
     RandomNewEnemy();
     RandomMap();
-    defaultMenu = "PrepareFightMenu";
+    defaultMenu = MenuId::PrepareFightMenu;
 }
 
 void GameManager::ResetVernusMatch() {
     currentHP = 0;
     arcadeLastEnemy.clear();
-    defaultMenu = "PrepareFightMenu";
+    defaultMenu = MenuId::PrepareFightMenu;
 }
 
-void GameManager::ClearRunTo(const char* menu) {
+void GameManager::ClearRunTo(MenuId menu) {
     currentHP = 0;
     totalBonus = 0;
     arcadeLastEnemy.clear();
     defaultMenu = menu;
 }
 
-void GameManager::ClearToMenu() { ClearRunTo("SelectModeMenu"); }
-void GameManager::ClearToTowerMenu() { ClearRunTo("TowerModeMainMenu"); }
-void GameManager::ClearToMainMenu() { ClearRunTo("MainMenu"); }
+void GameManager::ClearToMenu() { ClearRunTo(MenuId::SelectModeMenu); }
+void GameManager::ClearToTowerMenu() { ClearRunTo(MenuId::TowerModeMainMenu); }
+void GameManager::ClearToMainMenu() { ClearRunTo(MenuId::MainMenu); }
 
 void GameManager::ClearToTournament() {
     currentHP = 0;
-    defaultMenu = "TournamentMainMenu";
+    defaultMenu = MenuId::TournamentMainMenu;
 }
 
 }  // namespace kestrix

@@ -5,14 +5,20 @@
 #include <vector>
 
 #include "engine/core/Singleton.h"
+#include "battle/BattleContext.h"
 #include "modes/GameConfig.h"
+#include "ui/MenuId.h"
 
 namespace kestrix {
 
 /// The game flow: carries the player's choices into a battle and its outcome out.
 /// Kept across scene loads. Battle-facing fields and operations only for now;
 /// the menu side (OnPlay, rewards, notifications) arrives with the menus.
-class GameManager : public engine::SingletonMono<GameManager> {
+///
+/// It resolves the battle rules before a fight (MakeBattleRules), answers the
+/// battle's questions as its BattleHost (the next opponent) and applies what the
+/// battle reports (its events and its result) to the game's records at once.
+class GameManager : public engine::SingletonMono<GameManager>, public BattleHost {
 public:
     int32_t player = 0;  ///< player's fighter ID; -1 or the fighter count means random
     int32_t npc = 1;     ///< opponent's fighter ID; -1 or the fighter count means random
@@ -23,7 +29,7 @@ public:
     int32_t totalBonus = 0;
     GameMode gameMode = GameMode::ARCADE;
     GameDifficult gameDifficult = GameDifficult::EASY;
-    std::string defaultMenu = "MainMenu";
+    MenuId defaultMenu = MenuId::MainMenu;
     bool BoostPower = false;
     bool BoostHp = false;
     bool BoostKi = false;
@@ -35,6 +41,18 @@ public:
     std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
 
     void Awake() override;
+    void OnDestroy() override;
+
+    /// The rules of a battle from the current choices and the player's records
+    /// (saved difficulty, unlocked fighters, switches). Nothing is written.
+    [[nodiscard]] BattleRules MakeBattleRules() const;
+    /// Applies one battle event to the game's records (win, carried HP, tutorial flags).
+    void OnBattleEvent(const BattleEvent& e);
+
+    // BattleHost
+    bool OnOpponentDown() override;
+    bool NextOpponent(int32_t& fighterId, int32_t& aiLevel) override;
+    void OnBattleFinished(const BattleResult& result) override;
 
     /// map = uniform index over the map table.
     void RandomMap();
@@ -71,7 +89,8 @@ public:
 
 private:
     /// Ends the run (no carried HP, no opponents beaten, no bonus) and names the menu to open.
-    void ClearRunTo(const char* menu);
+    void ClearRunTo(MenuId menu);
+    int eventToken_ = 0;
 };
 
 }  // namespace kestrix

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "battle/BattleContext.h"
 #include "save/DataManager.h"
 
 namespace kestrix {
@@ -48,6 +49,16 @@ void AudioManager::Awake() {
         sounds = DefaultSounds();
         musics = DefaultMusics();
     }
+    // The battle's music starts with its opening.
+    eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) {
+        if (e.kind == BattleEventKind::Opening && e.detail == static_cast<int32_t>(OpeningStep::Music)) {
+            PlayMusic(MusicIndex::BATTLE);
+        }
+    });
+}
+
+void AudioManager::OnDestroy() {
+    if (BattleContext* ctx = BattleContext::Find()) ctx->events.Unsubscribe(eventToken_);
 }
 
 void AudioManager::Start() {

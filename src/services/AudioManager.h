@@ -71,6 +71,7 @@ public:
     void Awake() override;
     /// Makes the sources: "sound_<i>" and "music_<j>" under the manager.
     void Start() override;
+    void OnDestroy() override;
 
     void PlaySound(MenuSoundIndex index);
     void PlayMusic(MusicIndex index);
@@ -87,6 +88,7 @@ public:
 
 private:
     bool started_ = false;
+    int eventToken_ = 0;
 };
 
 }  // namespace kestrix

@@ -5,8 +5,11 @@
 namespace kestrix {
 
 class BaseCharacter;
+struct BattleEvent;
 
 /// The first-battle tutorial. Flags only for now: the guided steps come with the tutorial work.
+/// It hears the fight through the battle's events (the game flow forwards them) and
+/// commands it only through the battle's BattleTutorialControl.
 class TutorialManager : public engine::SingletonMono<TutorialManager> {
 public:
     /// True while the tutorial's guided part runs (false outside the tutorial).
@@ -19,6 +22,9 @@ public:
     void SetBlockSuccess() { mBlockSuccess = true; }
     /// A counter landed during the tutorial.
     void SetCounterSuccess() { mIsCounterSuccess = true; }
+
+    /// The lessons' successes and the control-tutorial flag, from the battle's events.
+    void OnBattleEvent(const BattleEvent& e);
 
     /// Hands both fighters to the tutorial; the guided part is not built yet, so it holds nothing.
     void SetupTutorial(BaseCharacter* player, BaseCharacter* npc);

@@ -168,10 +168,10 @@ void EndScreen::LateUpdate() {
     InGameGUI* gui = InGameGUI::Peek();
     if (!shown_) {
         (void)AnyDevicePress();  // keys already down when it opens are not presses
-        if (gui != nullptr && !gui->openedMenu.empty()) Show();
+        if (gui != nullptr && gui->openedMenu != MenuId::None) Show();
         return;
     }
-    if (gui != nullptr && gui->openedMenu.empty()) {
+    if (gui != nullptr && gui->openedMenu == MenuId::None) {
         // A rebirth closed the result menu: the fight goes on.
         shown_ = false;
         if (root_) {

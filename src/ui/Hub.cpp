@@ -21,10 +21,14 @@ void Hub::SetHp(int hp, int maxHP) {
     if (hpFill > delayHpFill) delayHpFill = hpFill;
 }
 
-void Hub::SetKi(float ki) {
+void Hub::SetKi(float ki, float maxKi) {
     lastKi = ki;
+    // A share of the fighter's maximum (forms differ); the stored ki may pass the maximum,
+    // the gauge never shows past full.
+    float share = maxKi > 0.0f ? ki * 100.0f / maxKi : ki;
+    float shown = std::isfinite(share) ? std::clamp(std::trunc(share), 0.0f, 100.0f) : 0.0f;
     char text[32];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(ki)));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(shown));
     kiText = text;
 }
 

@@ -23,8 +23,8 @@ public:
     void SetAvatar(const std::string& image);
     /// HP bar = hp / maxHP; the trailing bar snaps on healing, else waits 0.8 s.
     void SetHp(int hp, int maxHP);
-    /// "{0}%" with ki truncated toward zero.
-    void SetKi(float ki);
+    /// "{0}%": ki as a share of `maxKi`, truncated toward zero, at most 100 %.
+    void SetKi(float ki, float maxKi = 100.0f);
     void SetMaxHp(int /*maxHp*/) {}
 
     void Update() override;

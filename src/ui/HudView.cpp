@@ -378,7 +378,7 @@ void HudView::UpdateButtons() {
 void HudView::UpdateNavigation() {
     InGameGUI* gui = InGameGUI::Peek();
     PauseOverlay* pause = PauseOverlay::I();
-    bool menuUp = (pause != nullptr && pause->isOpen()) || (gui != nullptr && !gui->openedMenu.empty());
+    bool menuUp = (pause != nullptr && pause->isOpen()) || (gui != nullptr && gui->openedMenu != MenuId::None);
     engine::EventSystem* events = engine::EventSystem::Current();
     if (events == nullptr) return;
     if (menuUp != menuNavigation_ && !menuUp) events->SetSelected(nullptr);

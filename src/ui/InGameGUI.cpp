@@ -8,10 +8,10 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "battle/BattleContext.h"
 #include "battle/InGameManager.h"
-#include "effects/CameraFxHandle.h"
-#include "modes/GameManager.h"
-#include "modes/TowerManager.h"
+#include "data/ConfigDataManager.h"
+#include "modes/GameConfig.h"
 #include "services/AudioManager.h"
 #include "ui/Hub.h"
 #include "ui/PauseOverlay.h"
@@ -39,6 +39,66 @@ void InGameGUI::Awake() {
     loseImg = Child(root, "YouLose", false);
     menuBtn = Child(root, "MenuButton", false);
     pushBtn = Child(root, "PushButton", false);
+    eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) { OnBattleEvent(e); });
+}
+
+void InGameGUI::OnDestroy() {
+    if (BattleContext* ctx = BattleContext::Find()) ctx->events.Unsubscribe(eventToken_);
+}
+
+void InGameGUI::OnBattleEvent(const BattleEvent& e) {
+    Hub* hub = (e.side == BattleSide::Player ? p1Hub : p2Hub).Get();
+    switch (e.kind) {
+        case BattleEventKind::HpChanged:
+            if (hub != nullptr) hub->SetHp(e.value, e.detail);
+            break;
+        case BattleEventKind::KiChanged:
+            if (hub != nullptr) hub->SetKi(e.amount, static_cast<float>(e.detail));
+            break;
+        case BattleEventKind::FighterSpawned: {
+            const ConfigFighter* table = ConfigDataManager::configFighter();
+            if (hub != nullptr && table != nullptr && e.value >= 0 &&
+                e.value < static_cast<int32_t>(table->records.size())) {
+                hub->SetAvatar(table->records[static_cast<size_t>(e.value)].image);
+            }
+            break;
+        }
+        case BattleEventKind::Hit:
+            // The counter of the side that landed the hit goes on.
+            if (!e.blocked) Advance(e.side == BattleSide::Player ? p2Combo_ : p1Combo_);
+            break;
+        case BattleEventKind::Opening:
+            if (e.detail == static_cast<int32_t>(OpeningStep::Begin)) {
+                // A rebirth reopens the fight: the result menu that offered it has closed.
+                openedMenu = MenuId::None;
+                requestedSceneChange = false;
+            }
+            if (e.detail == static_cast<int32_t>(OpeningStep::Ready)) ReadyFX();
+            if (e.detail == static_cast<int32_t>(OpeningStep::Fight)) FightFX();
+            if (e.detail == static_cast<int32_t>(OpeningStep::MenuButton) && menuBtn) menuBtn->SetActive(true);
+            break;
+        case BattleEventKind::KnockOut:
+            if (e.detail == 0) break;  // the next opponent comes in
+            if (menuBtn) menuBtn->SetActive(false);
+            if (e.side == BattleSide::Npc) {
+                WinFX();
+            } else {
+                LoseFX();
+            }
+            break;
+        case BattleEventKind::ClashStart:
+        case BattleEventKind::ClashEnd:
+            if (pushBtn) pushBtn->SetActive(e.kind == BattleEventKind::ClashStart);
+            break;
+        case BattleEventKind::BattleFinished:
+            if (const BattleContext* ctx = BattleContext::Find()) {
+                openedMenu = ctx->result.resultMenu;
+                openedMenuParamWin = ctx->result.resultParamWin;
+                requestedSceneChange = ctx->result.sceneChange;
+            }
+            break;
+        default: break;
+    }
 }
 
 void InGameGUI::Update() {
@@ -181,86 +241,6 @@ void InGameGUI::HideAll() {
             engine::Tween::Kill(b->transform());
             b->SetActive(false);
         }
-    }
-}
-
-void InGameGUI::ActEndFight(bool isPlayerWin) {
-    startShowDeadOne = false;
-    if (menuBtn) menuBtn->SetActive(false);
-    StartCoroutine(EndFightRoutine(isPlayerWin));
-}
-
-// Single instances are fetched again after each wait: nothing is held across frames.
-engine::Routine InGameGUI::EndFightRoutine(bool isPlayerWin) {
-    if (isPlayerWin) {
-        CameraFxHandle::I()->ShowP2();
-        co_await engine::WaitForSeconds{3.0f};
-        CameraFxHandle::I()->ShowP1();
-        co_await engine::WaitForSeconds{3.0f};
-        GameManager* game = GameManager::I();
-        if (game->IsTutorialMatch) {
-            game->IsTutorialMatch = false;
-            game->ClearToMainMenu();
-            requestedSceneChange = true;
-            InGameManager::I()->ChangeScene();
-            co_return;
-        }
-        switch (game->gameMode) {
-            case GameMode::TOURNAMENT:
-                game->NeedShowRating = true;
-                game->ClearToTournament();
-                requestedSceneChange = true;
-                InGameManager::I()->ChangeScene();
-                co_return;
-            case GameMode::TOWER:
-                TowerManager::I()->DoneBattleEnemy(true);
-                openedMenu = "TowerRewardMenu";
-                openedMenuParamWin = true;
-                break;
-            default:
-                openedMenu = "RewardMenu";
-                break;
-        }
-    } else {
-        CameraFxHandle::I()->ShowP1();
-        co_await engine::WaitForSeconds{3.0f};
-        CameraFxHandle::I()->ShowP2();
-        co_await engine::WaitForSeconds{3.0f};
-        switch (GameManager::I()->gameMode) {
-            case GameMode::TOURNAMENT:
-                openedMenu = "TournamentRewardMenu";
-                break;
-            case GameMode::TOWER:
-                TowerManager::I()->DoneBattleEnemy(false);
-                openedMenu = "TowerRewardMenu";
-                openedMenuParamWin = false;
-                break;
-            default:
-                openedMenu = "RewardMenu";
-                break;
-        }
-    }
-    engine::Log::Info("InGameGUI: result menu %s", openedMenu.c_str());
-}
-
-void InGameGUI::ActShowNewEnemy() {
-    startShowDeadOne = false;
-    StartCoroutine(NewEnemyRoutine(false));
-}
-
-void InGameGUI::ActShowNewTowerEnemy() {
-    startShowDeadOne = false;
-    StartCoroutine(NewEnemyRoutine(true));
-}
-
-engine::Routine InGameGUI::NewEnemyRoutine(bool tower) {
-    CameraFxHandle::I()->ShowP2();
-    co_await engine::WaitUntil{[this] { return startShowDeadOne; }};
-    co_await engine::WaitForSeconds{1.0f};
-    if (tower) {
-        InGameManager::I()->CreateNewTowerEnemy();
-    } else {
-        InGameManager::I()->CreateNewNpcEnemy();
     }
 }
 

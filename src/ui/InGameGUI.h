@@ -5,16 +5,19 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
+#include "ui/MenuId.h"
 
 namespace kestrix {
 
 class Hub;
+struct BattleEvent;
 enum class MenuSoundIndex : int32_t;
 
-/// The battle HUD: gauges, combo counters, banners, pause and push buttons, and
-/// the end-of-fight and next-enemy sequences. It decides nothing about the fight.
-/// Keeps the data and runs the timed sequences; HudView draws them. The result
-/// menus it opens are recorded in `openedMenu` until the menus exist.
+/// The battle HUD: gauges, combo counters, banners, pause and push buttons. It
+/// decides nothing about the fight and is never called by it: it listens to the
+/// battle's events. Keeps the data and runs the banner sequences; HudView draws
+/// them. The result menu the battle's end sequence named is kept in `openedMenu`
+/// until the menus exist.
 class InGameGUI : public engine::SingletonMono<InGameGUI> {
 public:
     static constexpr float sHitComboTime = 1.5f;
@@ -34,7 +37,6 @@ public:
     /// overshoot, alpha in over 0.1 s and out 0.1 s after the hold.
     float comboTextScaleP1 = 1.0f, comboTextScaleP2 = 1.0f;
     float comboTextAlphaP1 = 0.0f, comboTextAlphaP2 = 0.0f;
-    bool startShowDeadOne = false;
     /// Scale the ready and KO banners have before they are animated (the KO
     /// banner shows a second at it before it punches in).
     static constexpr float kReadyAuthoredScale = 0.0f;
@@ -42,9 +44,9 @@ public:
     /// The player asked to leave the battle: the pause menu's exit, or the end screen dismissed.
     bool leaveRequested = false;
 
-    /// The result menu the end sequence asked for ("RewardMenu", "TowerRewardMenu",
-    /// "TournamentRewardMenu"), or "" while none.
-    std::string openedMenu;
+    /// The result menu the end sequence asked for (RewardMenu, TowerRewardMenu,
+    /// TournamentRewardMenu), or None while none.
+    MenuId openedMenu = MenuId::None;
     bool openedMenuParamWin = false;
     /// True once the end sequence asked to leave the battle (tutorial, won tournament round).
     bool requestedSceneChange = false;
@@ -53,6 +55,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
+    /// What the HUD does with each battle event.
+    void OnBattleEvent(const BattleEvent& e);
 
     /// Banner sequences.
     void ReadyFX();
@@ -64,11 +69,6 @@ public:
     void OnP1GetHit();
     /// The opponent took a hit: the player's counter goes on.
     void OnP2GetHit();
-    /// End of fight: the camera shows each fighter for 3 s, then the result menu.
-    void ActEndFight(bool isPlayerWin);
-    /// Survival/tower: once the dead opponent has landed, the next one is called in.
-    void ActShowNewEnemy();
-    void ActShowNewTowerEnemy();
     /// The pause button: opens the pause menu.
     void OnPause();
 
@@ -88,8 +88,7 @@ private:
     static void PlayBannerSound(MenuSoundIndex sound);
     engine::Routine BannerRoutine(bool ready);
     engine::Routine EndBannerRoutine(bool win);
-    engine::Routine EndFightRoutine(bool isPlayerWin);
-    engine::Routine NewEnemyRoutine(bool tower);
+    int eventToken_ = 0;
     ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1,
                           &comboTextAlphaP1};
     ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2,

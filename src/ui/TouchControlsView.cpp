@@ -137,7 +137,7 @@ void TouchControlsView::LateUpdate() {
     // Nothing to steer once the fight is decided.
     InGameManager* battle = InGameManager::Peek();
     bool over = (battle != nullptr && battle->battleEnded) ||
-                (gui != nullptr && (!gui->openedMenu.empty() || gui->requestedSceneChange));
+                (gui != nullptr && (gui->openedMenu != MenuId::None || gui->requestedSceneChange));
     bool want = controls.controlsVisible() && !(pause != nullptr && pause->isOpen()) && !over;
     if (root->activeSelf() != want) root->SetActive(want);
     if (!want) return;

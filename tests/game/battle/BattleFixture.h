@@ -40,7 +40,10 @@ protected:
             ASSERT_TRUE(parsed.has_value());
             engine::TouchControls::Get().SetInputScript(*parsed);
         }
-        if (beforeLoad) beforeLoad();
+        if (beforeLoad) {
+            beforeLoad();
+            ResolveBattleRules();  // the choices changed after preparation
+        }
         ASSERT_TRUE(world->scenes().LoadSceneImmediate(SceneIndex::Battle));
         battle = InGameManager::I();
     }

@@ -108,8 +108,8 @@ TEST_F(BattleFlowTest, PlayerDeathEndsTheFightAndOpensTheRewardMenu) {
     EXPECT_TRUE(battle->battleEnded);
     EXPECT_FALSE(battle->battleWon);
     EXPECT_EQ(InGameGUI::I()->loseFxCount, 1);
-    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 600));
-    EXPECT_EQ(InGameGUI::I()->openedMenu, "RewardMenu");
+    ASSERT_TRUE(StepUntil([] { return InGameGUI::I()->openedMenu != MenuId::None; }, 600));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, MenuId::RewardMenu);
     EXPECT_FALSE(GameManager::I()->isWin);
 }
 
@@ -117,7 +117,7 @@ TEST_F(BattleFlowTest, RebornRestoresTheFractionAndReplaysTheOpening) {
     StartBattle(BattleSetup{});
     ASSERT_TRUE(RunOpening());
     P1()->SetHP(0);
-    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 600));
+    ASSERT_TRUE(StepUntil([] { return InGameGUI::I()->openedMenu != MenuId::None; }, 600));
     battle->Reborn(0.5f);
     EXPECT_EQ(battle->RebornCounter, 1);
     EXPECT_EQ(P1()->HP(), static_cast<int>(P1()->maxHP * 0.5f));
@@ -137,7 +137,7 @@ TEST_F(BattleFlowTest, WinningTheTutorialMatchGoesStraightBackToTheMenus) {
                           900));
     GameManager* game = GameManager::I();
     EXPECT_FALSE(game->IsTutorialMatch);
-    EXPECT_EQ(game->defaultMenu, "MainMenu");
+    EXPECT_EQ(game->defaultMenu, MenuId::MainMenu);
     EXPECT_EQ(InGameManager::Peek(), nullptr);  // the battle scene is gone
 }
 
@@ -176,8 +176,8 @@ TEST_F(BattleFlowTest, SurvivalFifthOpponentWinsTheRun) {
     KillOpponent();
     EXPECT_TRUE(battle->battleEnded);
     EXPECT_TRUE(battle->battleWon);
-    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 900));
-    EXPECT_EQ(InGameGUI::I()->openedMenu, "RewardMenu");
+    ASSERT_TRUE(StepUntil([] { return InGameGUI::I()->openedMenu != MenuId::None; }, 900));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, MenuId::RewardMenu);
     EXPECT_TRUE(GameManager::I()->isWin);
     EXPECT_EQ(battle->opponentsSpawned, 0);
 }
@@ -204,8 +204,8 @@ TEST_F(BattleFlowTest, TowerStageFightsEveryEnemyBeforeItsResult) {
     }
     EXPECT_EQ(fought, stage.Enemies);
     EXPECT_TRUE(battle->battleWon);
-    ASSERT_TRUE(StepUntil([] { return !InGameGUI::I()->openedMenu.empty(); }, 900));
-    EXPECT_EQ(InGameGUI::I()->openedMenu, "TowerRewardMenu");
+    ASSERT_TRUE(StepUntil([] { return InGameGUI::I()->openedMenu != MenuId::None; }, 900));
+    EXPECT_EQ(InGameGUI::I()->openedMenu, MenuId::TowerRewardMenu);
     EXPECT_TRUE(InGameGUI::I()->openedMenuParamWin);
 }
 

@@ -97,13 +97,14 @@ TEST_F(MeleeTest, FourthStepExitsByBlockChargeOrKi) {
 
 TEST_F(MeleeTest, LandedStepDamagesStopsTheLungeAndEarnsKi) {
     SetUpFight();
+    InGameGUI* hud = InGameGUI::I();  // listens to the fight from now on
     int hp = npc->HP();
     float ki = player->KI();
     Tap(InputButton::ATK);
     ASSERT_TRUE(StepUntil([&] { return npc->stateID() == StateID::HitNormalStateID; }, 10));
     EXPECT_EQ(npc->HP(), hp - Dame(player, HitDataIndexName::ATK_COMBO_1));
     EXPECT_TRUE(player->atkComboState[0]->_isHitOP);
-    EXPECT_EQ(InGameGUI::I()->mHitCounterP1, 1);  // the player's counter
+    EXPECT_EQ(hud->mHitCounterP1, 1);  // the player's counter
     Step(20);
     EXPECT_EQ(player->stateID(), StateID::IdleStateID);
     EXPECT_FLOAT_EQ(player->KI(), ki + 5.0f);

@@ -1,3 +1,4 @@
+#include "battle/BattleContext.h"
 #include "game/fighters/FighterFixture.h"
 
 #include <cmath>
@@ -95,14 +96,14 @@ class UltimateTutorialTest : public UltimateTest, public ::testing::WithParamInt
 
 TEST_P(UltimateTutorialTest, OnlyThePlayersStandardUltimateIsFreeDuringTheTutorial) {
     Fight(GetParam().slug, GetParam().slug);
-    TutorialManager::I()->OnTutorial = true;
+    BattleContext::Current().tutorialMode = true;
     player->SetKI(player->maxKI);
     npc->SetKI(npc->maxKI);
     player->ChangeState(player->ultimateMoveState.get());
     npc->ChangeState(npc->ultimateMoveState.get());
     EXPECT_FLOAT_EQ(player->KI(), GetParam().free ? player->maxKI : player->maxKI - player->ultimateMoveState->kiCost());
     EXPECT_FLOAT_EQ(npc->KI(), npc->maxKI - npc->ultimateMoveState->kiCost());
-    TutorialManager::I()->OnTutorial = false;
+    BattleContext::Current().tutorialMode = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UltimateTutorialTest,

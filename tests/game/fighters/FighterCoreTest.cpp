@@ -326,19 +326,18 @@ namespace {
 class GaugeTest : public FighterFixture {};
 
 TEST_F(GaugeTest, SettersDriveTheSidesGaugeAndALastHitShowsZero) {
-    auto* hubGo = engine::GameObject::Create("P1Hub");
-    Hub* hub = hubGo->AddComponent<Hub>();
-    InGameGUI::I()->p1Hub = hub;
+    Hub* hub = InGameGUI::I()->p1Hub.Get();
+    Hub* other = InGameGUI::I()->p2Hub.Get();
     auto* p = MakePlayer(Levels("Rendo", 1));
     auto* n = MakeNpc(Levels("Jexa", 1));
     Start(p, n);
-    EXPECT_EQ(p->hub.Get(), hub);
-    EXPECT_EQ(n->hub.Get(), InGameGUI::I()->p2Hub.Get());
-    EXPECT_NE(n->hub.Get(), hub);
+    ASSERT_EQ(p->maxKI, 100.0f);
     p->SetKI(73.9f);
     EXPECT_EQ(hub->kiText, "73%");
-    p->SetKI(130.0f);  // not clamped
+    EXPECT_NE(other->kiText, "73%");
+    p->SetKI(130.0f);  // stored as it is, shown full
     EXPECT_FLOAT_EQ(p->KI(), 130.0f);
+    EXPECT_EQ(hub->kiText, "100%");
     p->SetHP(1);
     EXPECT_EQ(hub->lastHp, 1);
     p->SetHP(p->HP() - 1);

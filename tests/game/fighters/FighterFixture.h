@@ -19,6 +19,7 @@
 #include "fighters/FighterTemplates.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
+#include "battle/BattleContext.h"
 #include "modes/GameManager.h"
 #include "save/DataManager.h"
 
@@ -68,7 +69,17 @@ protected:
         return row;
     }
 
+    /// The battle rules from the game flow and the records as the test set them, the way
+    /// a battle's starter resolves them (the fighters read only these). A new fight:
+    /// the last one's knock-out no longer holds.
+    static void ResolveRules() {
+        BattleContext& ctx = BattleContext::Current();
+        ctx.rules = GameManager::I()->MakeBattleRules();
+        ctx.BeginBattle();
+    }
+
     PlayerControl* MakePlayer(const std::vector<CharacterInfo>& levels, engine::Vector3 pos = {-100, 0, 0}) {
+        ResolveRules();
         engine::GameObject* go = engine::Instantiate("Characters/PLAYER");
         auto* p = go->GetComponent<PlayerControl>();
         p->InitFighter(levels, Row(levels));
@@ -79,6 +90,7 @@ protected:
     /// The opponent; without `withAi` its states fall back to idle where they would ask the AI.
     NpcControl* MakeNpc(const std::vector<CharacterInfo>& levels, engine::Vector3 pos = {100, 0, 0},
                         bool withAi = false) {
+        ResolveRules();
         engine::GameObject* go = engine::Instantiate("Characters/AI");
         if (!withAi) engine::DestroyImmediate(go->GetComponent<AIControl>());
         auto* n = go->GetComponent<NpcControl>();

@@ -1,3 +1,4 @@
+#include "battle/BattleContext.h"
 #include "game/fighters/FighterFixture.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ TEST_F(HitReceptionTest, DamageMultipliersByModeDifficultyAndBooster) {
 
 TEST_F(HitReceptionTest, NoDamageDuringTheGuidedTutorial) {
     SetUpFight({0, 25, 0}, {200, 25, 0});
-    TutorialManager::I()->OnTutorial = true;
+    BattleContext::Current().tutorialMode = true;
     int hp = npc->HP();
     npc->OnGetHit(Hit(HitType::Normal, 999), {});
     EXPECT_EQ(npc->HP(), hp);
@@ -172,10 +173,10 @@ TEST_F(HitReceptionTest, DeathInTheAirDriftsAwayAndLiesDownOnLanding) {
     EXPECT_LT(npc->transform()->position().x, x0);
     EXPECT_GT(vx, -500.0f);
     EXPECT_LT(vx, 0.0f);
-    InGameGUI::I()->startShowDeadOne = false;
+    BattleContext::Current().deadLanded = false;
     ASSERT_TRUE([&] {
         for (int i = 0; i < 120; ++i) {
-            if (InGameGUI::I()->startShowDeadOne) return true;
+            if (BattleContext::Current().deadLanded) return true;
             Step(1);
         }
         return false;
@@ -214,7 +215,6 @@ TEST_F(EndOfFightTest, OpponentDeathEndsTheBattleOnlyWhenTheRunIsOver) {
         auto* p = MakePlayer(Levels("Rendo", 1), {0, 25, 0});
         auto* n = MakeNpc(Levels("Jexa", 1), {100, 25, 0});
         Start(p, n);
-        InGameGUI::I()->openedMenu.clear();
         n->SetHP(0);
         EXPECT_TRUE(n->isDead());
         EXPECT_EQ(n->currentState, n->deadState.get());

@@ -51,7 +51,7 @@ TEST_F(GameManagerTest, SurvivalEndsWhenFourOpponentsAreRecorded) {
         int before = game->npc;
         game->NextEnemy();
         EXPECT_EQ(game->arcadeLastEnemy.back(), before);
-        EXPECT_EQ(game->defaultMenu, "PrepareFightMenu");
+        EXPECT_EQ(game->defaultMenu, MenuId::PrepareFightMenu);
     }
     EXPECT_TRUE(game->CheckEndSurvivalMode());
 }
@@ -89,7 +89,7 @@ TEST_F(GameManagerTest, ClearOperationsResetTheRunAndPickTheMenu) {
         game->arcadeLastEnemy = {4};
         c.clear(*game);
         EXPECT_EQ(game->currentHP, 0) << c.menu;
-        EXPECT_EQ(game->defaultMenu, c.menu);
+        EXPECT_STREQ(MenuIdName(game->defaultMenu), c.menu);
         EXPECT_EQ(game->totalBonus, c.clearsBonus ? 0 : 5) << c.menu;
     }
 }

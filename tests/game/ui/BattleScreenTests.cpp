@@ -356,7 +356,7 @@ TEST_F(BattleScreenTest, EndScreenShowsTheResultAndLeavesOnAKeyOrATapAfterAMomen
         bool won = how != How::Pointer;
         gui->leaveRequested = false;
         battle->battleWon = won;
-        gui->openedMenu = "RewardMenu";  // what the end-of-fight sequence records
+        gui->openedMenu = MenuId::RewardMenu;  // what the end-of-fight sequence records
         Step(1);
         ASSERT_TRUE(end->shown());
         EXPECT_TRUE(BattleEndScreenUp());
@@ -370,7 +370,7 @@ TEST_F(BattleScreenTest, EndScreenShowsTheResultAndLeavesOnAKeyOrATapAfterAMomen
         press();
         EXPECT_TRUE(gui->leaveRequested) << static_cast<int>(how);
         EXPECT_TRUE(BattleLeft());
-        gui->openedMenu.clear();  // as a rebirth would
+        gui->openedMenu = MenuId::None;  // as a rebirth would
         Step(1);
         EXPECT_FALSE(end->shown());
     }

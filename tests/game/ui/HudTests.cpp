@@ -44,11 +44,14 @@ TEST_F(HudTest, KiShowsTruncatedPercent) {
     Hub* hub = engine::GameObject::Create("Hub")->AddComponent<Hub>();
     struct Case {
         float ki;
+        float max;
         const char* text;
-    } cases[] = {{99.9f, "99%"}, {0.0f, "0%"}, {100.0f, "100%"}, {150.5f, "150%"}};
+    } cases[] = {{99.9f, 100, "99%"}, {0.0f, 100, "0%"},    {100.0f, 100, "100%"},
+                 // Stored ki may pass the maximum; the gauge stops at full. Forms with a larger maximum show a share.
+                 {150.5f, 100, "100%"}, {60.0f, 120, "50%"}, {130.0f, 120, "100%"}, {-3.0f, 100, "0%"}};
     for (const auto& c : cases) {
-        hub->SetKi(c.ki);
-        EXPECT_EQ(hub->kiText, c.text);
+        hub->SetKi(c.ki, c.max);
+        EXPECT_EQ(hub->kiText, c.text) << c.ki << "/" << c.max;
     }
 }
 
