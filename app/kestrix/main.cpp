@@ -29,9 +29,10 @@ namespace {
 // battle scene loads, and the outcome is printed when the result menu would open
 // (or when --frames runs out first).
 int RunBattle(engine::Host& host, const app::Options& options, const app::Replay* replay) {
-    if (!PrepareBattle(options.battleSetup)) return 1;
-    // Before the scene loads: the context outlives the load, so the opening's events are heard too.
+    // Before anything of the battle is made: the context is the world's and outlives the scene load,
+    // so the opening's events are heard too.
     if (options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
+    if (!PrepareBattle(options.battleSetup)) return 1;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
     std::optional<app::ReplayPlayer> player;
