@@ -13,6 +13,16 @@ inline bool ParseWholeInt(const std::string& text, long long& out) {
     return ec == std::errc() && p == text.data() + text.size();
 }
 
+/// `text`, the value of `option`, as an integer in [lo, hi]. On failure `error` says why.
+inline bool ParseIntInRange(const std::string& option, const std::string& text, long long lo, long long hi,
+                            long long& out, std::string& error) {
+    if (!ParseWholeInt(text, out) || out < lo || out > hi) {
+        error = option + ": not a valid number: " + text;
+        return false;
+    }
+    return true;
+}
+
 /// The value after the option `args[i]` as an integer in [lo, hi], moving `i`
 /// onto it. On failure `error` says why, naming the option.
 inline bool ReadIntValue(const std::vector<std::string>& args, size_t& i, long long lo, long long hi, long long& out,
@@ -22,12 +32,7 @@ inline bool ReadIntValue(const std::vector<std::string>& args, size_t& i, long l
         error = option + " needs a value";
         return false;
     }
-    const std::string& text = args[++i];
-    if (!ParseWholeInt(text, out) || out < lo || out > hi) {
-        error = option + ": not a valid number: " + text;
-        return false;
-    }
-    return true;
+    return ParseIntInRange(option, args[++i], lo, hi, out, error);
 }
 
 }  // namespace kestrix::app

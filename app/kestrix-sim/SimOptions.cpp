@@ -1,7 +1,6 @@
 #include "SimOptions.h"
 
 #include <algorithm>
-#include <optional>
 #include <thread>
 
 #include "battle/BattleRun.h"
@@ -12,118 +11,103 @@ namespace {
 
 int AllCores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
+template <typename T>
+std::function<void(long long)> Store(T& target) {
+    return [&target](long long n) { target = static_cast<T>(n); };
+}
+
+app::OptionRow IdOrRandom(std::string name, std::string help, int& target) {
+    std::string option = name;
+    return app::WordOption(std::move(name), "ID|random", std::move(help), [option, &target](const std::string* v) {
+        if (v == nullptr) return option + " needs a value";
+        long long n = 0;
+        if (*v == "random") {
+            target = -1;
+        } else if (app::ParseWholeInt(*v, n) && n >= 0 && n < (1 << 20)) {
+            target = static_cast<int>(n);
+        } else {
+            return option + ": not an id or \"random\": " + *v;
+        }
+        return std::string();
+    });
+}
+
+app::OptionRow Difficulty(std::string name, std::string help, GameDifficult& target) {
+    std::string option = name;
+    return app::WordOption(std::move(name), "LEVEL", std::move(help), [option, &target](const std::string* v) {
+        if (v == nullptr || !ParseGameDifficult(*v, target)) return option + ": not a difficulty: " + (v ? *v : "");
+        return std::string();
+    });
+}
+
 }  // namespace
 
+app::OptionTable SimOptionRows(SimOptions& o) {
+    app::OptionRow help = app::Switch("--help", "show this text and exit", o.help);
+    help.alias = "-h";
+    return {
+        help,
+        app::IntOption("--matches", "N", "matches to play (default 100)", 1, 10000000, Store(o.matches)),
+        app::IntOption("--seed", "S", "batch seed; match i is seeded from (S, i) (default 1)", 0, INT64_MAX,
+                       Store(o.seed)),
+        Difficulty("--difficulty", "the opponent AI: EASY, MEDIUM (default), HARD or HELL", o.difficulty),
+        Difficulty("--player-skill", "the autoplayer's profile: EASY, MEDIUM (default), HARD or HELL", o.playerSkill),
+        IdOrRandom("--player", "the player's fighter (default random, never one still to come)", o.player),
+        IdOrRandom("--npc", "the opponent (default random, not the player's fighter)", o.npc),
+        IdOrRandom("--map", "the map (default random)", o.map),
+        app::WordOption("--mode", "ARCADE|SURVIVAL", "the game mode (default ARCADE)",
+                        [&o](const std::string* v) {
+                            GameMode m{};
+                            if (v == nullptr || !ParseGameMode(*v, m) ||
+                                (m != GameMode::ARCADE && m != GameMode::SURVIVAL))
+                                return "--mode: ARCADE or SURVIVAL, not: " + (v ? *v : std::string());
+                            o.mode = m;
+                            return std::string();
+                        }),
+        app::WordOption("--threads", "T|all", "worker threads, one world each (default 1; all = every core)",
+                        [&o](const std::string* v) {
+                            if (v == nullptr) return std::string("--threads needs a value");
+                            if (*v == "all") {
+                                o.threads = AllCores();
+                                return std::string();
+                            }
+                            long long n = 0;
+                            std::string error;
+                            if (!app::ParseIntInRange("--threads", *v, 1, 1024, n, error)) return error;
+                            o.threads = static_cast<int>(n);
+                            return std::string();
+                        }),
+        app::IntOption("--max-frames", "F",
+                       "stop a match after F frames of 1/30 s and count it unfinished\n"
+                       "(default 9000, five minutes of game time)",
+                       1, 1LL << 30, Store(o.maxFrames)),
+        app::TextOption("--data-dir", "DIR",
+                        "the data dir the worlds read settings from (default: an empty one of the\n"
+                        "batch's own, removed after it; never the user's)",
+                        "a folder", o.dataDir),
+        app::Switch("--json",
+                    "print one JSON object: matches, player_wins, npc_wins, unfinished,\n"
+                    "opponents_defeated (replaced opponents in survival), frames_total,\n"
+                    "mean_frames_per_match, frames_per_second, threads,\n"
+                    "state_hash (over the matches in order; the same for any --threads)\n"
+                    "and fighters (id, name, matches, wins per fighter used)",
+                    o.json),
+    };
+}
+
 std::string SimUsage() {
-    return "Usage: kestrix-sim [options]\n"
-           "\n"
-           "Plays whole matches headless, the autoplayer on the player's side against the AI,\n"
-           "and prints a summary (one JSON object with --json).\n"
-           "\n"
-           "Options:\n"
-           "  --help                  show this text and exit\n"
-           "  --matches N             matches to play (default 100)\n"
-           "  --seed S                batch seed; match i is seeded from (S, i) (default 1)\n"
-           "  --difficulty LEVEL      the opponent AI: EASY, MEDIUM (default), HARD or HELL\n"
-           "  --player-skill LEVEL    the autoplayer's profile: EASY, MEDIUM (default), HARD or HELL\n"
-           "  --player ID|random      the player's fighter (default random, never one still to come)\n"
-           "  --npc ID|random         the opponent (default random, not the player's fighter)\n"
-           "  --map ID|random         the map (default random)\n"
-           "  --mode ARCADE|SURVIVAL  the game mode (default ARCADE)\n"
-           "  --threads T|all         worker threads, one world each (default 1; all = every core)\n"
-           "  --max-frames F          stop a match after F frames of 1/30 s and count it unfinished\n"
-           "                          (default 9000, five minutes of game time)\n"
-           "  --data-dir DIR          the data dir the worlds read settings from (default: the user's)\n"
-           "  --json                  print one JSON object: matches, player_wins, npc_wins, unfinished,\n"
-           "                          opponents_defeated (replaced opponents in survival), frames_total,\n"
-           "                          mean_frames_per_match, frames_per_second, threads,\n"
-           "                          state_hash (over the matches in order; the same for any --threads)\n"
-           "                          and fighters (id, name, matches, wins per fighter used)\n";
+    SimOptions unused;
+    return app::UsageFromTable("Usage: kestrix-sim [options]\n"
+                               "\n"
+                               "Plays whole matches headless, the autoplayer on the player's side against the AI,\n"
+                               "and prints a summary (one JSON object with --json).\n",
+                               SimOptionRows(unused), 24);
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args) {
     SimParse r;
-    auto fail = [&r](std::string msg) {
-        r.ok = false;
-        r.error = std::move(msg);
-        return r;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        auto number = [&](long long lo, long long hi, long long& out) -> bool {
-            std::string error;
-            if (app::ReadIntValue(args, i, lo, hi, out, error)) return true;
-            fail(std::move(error));
-            return false;
-        };
-        auto idOrRandom = [&](int& out) -> bool {
-            auto v = value();
-            if (!v) {
-                fail(a + " needs a value");
-                return false;
-            }
-            long long n = 0;
-            if (*v == "random") {
-                out = -1;
-            } else if (app::ParseWholeInt(*v, n) && n >= 0 && n < (1 << 20)) {
-                out = static_cast<int>(n);
-            } else {
-                fail(a + ": not an id or \"random\": " + *v);
-                return false;
-            }
-            return true;
-        };
-        long long n = 0;
-        if (a == "--help" || a == "-h") {
-            r.options.help = true;
-        } else if (a == "--matches") {
-            if (!number(1, 10000000, n)) return r;
-            r.options.matches = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!number(0, INT64_MAX, n)) return r;
-            r.options.seed = static_cast<uint64_t>(n);
-        } else if (a == "--difficulty" || a == "--player-skill") {
-            auto v = value();
-            GameDifficult d{};
-            if (!v || !ParseGameDifficult(*v, d)) return fail(a + ": not a difficulty: " + v.value_or(""));
-            (a == "--difficulty" ? r.options.difficulty : r.options.playerSkill) = d;
-        } else if (a == "--player") {
-            if (!idOrRandom(r.options.player)) return r;
-        } else if (a == "--npc") {
-            if (!idOrRandom(r.options.npc)) return r;
-        } else if (a == "--map") {
-            if (!idOrRandom(r.options.map)) return r;
-        } else if (a == "--mode") {
-            auto v = value();
-            GameMode m{};
-            if (!v || !ParseGameMode(*v, m) || (m != GameMode::ARCADE && m != GameMode::SURVIVAL))
-                return fail("--mode: ARCADE or SURVIVAL, not: " + v.value_or(""));
-            r.options.mode = m;
-        } else if (a == "--threads") {
-            if (i + 1 < args.size() && args[i + 1] == "all") {
-                ++i;
-                r.options.threads = AllCores();
-            } else {
-                if (!number(1, 1024, n)) return r;
-                r.options.threads = static_cast<int>(n);
-            }
-        } else if (a == "--max-frames") {
-            if (!number(1, 1LL << 30, n)) return r;
-            r.options.maxFrames = static_cast<int>(n);
-        } else if (a == "--data-dir") {
-            auto v = value();
-            if (!v || v->empty()) return fail("--data-dir needs a folder");
-            r.options.dataDir = *v;
-        } else if (a == "--json") {
-            r.options.json = true;
-        } else {
-            return fail("unknown option: " + a);
-        }
-    }
+    r.error = app::ParseWithTable(SimOptionRows(r.options), args);
+    r.ok = r.error.empty();
     return r;
 }
 

@@ -1,28 +1,16 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "modes/GameConfig.h"
+#include "common/OptionTable.h"
+#include "sim/SimRunner.h"
 
 namespace kestrix::sim {
 
-struct SimOptions {
-    int matches = 100;
-    uint64_t seed = 1;
-    GameDifficult difficulty = GameDifficult::MEDIUM;   ///< the opponent's
-    GameDifficult playerSkill = GameDifficult::MEDIUM;  ///< the autoplayer's
-    int player = -1;  ///< -1: random per match
-    int npc = -1;
-    int map = -1;
-    GameMode mode = GameMode::ARCADE;
-    int threads = 1;
-    /// 9000 frames = 5 minutes of game time; measured fights end in 1000-3000.
-    int maxFrames = 9000;
+struct SimOptions : BatchSettings {
     bool json = false;
     bool help = false;
-    std::string dataDir;
 };
 
 struct SimParse {
@@ -31,6 +19,8 @@ struct SimParse {
     std::string error;
 };
 
+/// Every option, one row each, writing into `options`; the parser and the usage both read it.
+app::OptionTable SimOptionRows(SimOptions& options);
 /// Parses the command line; never exits. Unknown options and bad values fail with a message.
 SimParse ParseSimOptions(const std::vector<std::string>& args);
 std::string SimUsage();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Viewer.h"
 #include "battle/BattleRun.h"
+#include "common/OptionTable.h"
 #include "engine/runtime/Host.h"
 
 namespace kestrix::app {
@@ -21,6 +21,7 @@ struct Options {
     std::string recordPath;  // --record: write a replay of the --battle
     std::string replayPath;  // --replay: play a replay back and check its final state
     bool printHashes = false;  ///< one state-hash line per frame
+    bool printEvents = false;  ///< one JSON line per battle event
 };
 
 struct ParseResult {
@@ -29,6 +30,8 @@ struct ParseResult {
     std::string error;  // set when !ok
 };
 
+/// Every option, one row each, writing into `options`; the parser and the usage both read it.
+OptionTable OptionRows(Options& options);
 /// Parses the command line; never exits. Unknown options and bad values fail with a message.
 ParseResult ParseOptions(const std::vector<std::string>& args);
 /// The usage text printed by --help and after a bad option.

@@ -3,17 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "EventLines.h"
 #include "GameVersion.h"
 #include "Options.h"
 #include "Replay.h"
 #include "Viewer.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleHash.h"
 #include "battle/BattleRun.h"
+#include "data/ConfigDataManager.h"
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
 #include "services/SceneSetup.h"
+#include "sim/BattleChoices.h"
 
 #include <cinttypes>
 
@@ -25,6 +29,9 @@ namespace {
 // battle scene loads, and the outcome is printed when the result menu would open
 // (or when --frames runs out first).
 int RunBattle(engine::Host& host, const app::Options& options, const app::Replay* replay) {
+    // Before anything of the battle is made: the context is the world's and outlives the scene load,
+    // so the opening's events are heard too.
+    if (options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
     if (!PrepareBattle(options.battleSetup)) return 1;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
@@ -119,6 +126,15 @@ int main(int argc, char** argv) {
         }
         std::printf("content: ok\n");
         return 0;
+    }
+    // A fighter or map that does not exist is refused, as kestrix-sim refuses it (a replay brings its own).
+    if (parsed.options.battle && parsed.options.replayPath.empty() && ConfigDataManager::LoadAll()) {
+        const BattleSetup& s = parsed.options.battleSetup;
+        std::string missing = MissingBattleChoice(s.player, s.npc, s.map, true);
+        if (!missing.empty()) {
+            std::fprintf(stderr, "kestrix: %s\n", missing.c_str());
+            return 2;
+        }
     }
     // A replay brings its own choices, seed and length; its input replaces every device but the window's.
     std::optional<app::Replay> replay;

@@ -2,6 +2,7 @@
 # run_e2e.sh BINARY expect-exit CODE -- ARGS...
 # run_e2e.sh BINARY expect-output TEXT -- ARGS...
 # run_e2e.sh BINARY expect-repeat TEXT -- ARGS...   (two runs print the same lines containing TEXT)
+# run_e2e.sh BINARY expect-refusal TEXT -- ARGS...  (exit 2 with TEXT, and no fight played)
 # Runs the binary with a private HOME and checks its exit status or output.
 set -u
 bin=$1; mode=$2; want=$3; shift 3
@@ -38,6 +39,10 @@ case $mode in
     grep -F -- "$want" "$tmp/out" >"$tmp/a"; grep -F -- "$want" "$tmp/out2" >"$tmp/b"
     [ -s "$tmp/a" ] || { echo "output lacks: $want"; tail -5 "$tmp/out"; exit 1; }
     cmp -s "$tmp/a" "$tmp/b" || { echo "the two runs differ"; diff "$tmp/a" "$tmp/b" | head -5; exit 1; } ;;
+  expect-refusal)
+    if [ "$rc" != 2 ]; then echo "exit $rc, want 2"; tail -5 "$tmp/out"; exit 1; fi
+    grep -qF -- "$want" "$tmp/out" || { echo "output lacks: $want"; tail -5 "$tmp/out"; exit 1; }
+    if grep -q '^battle:' "$tmp/out"; then echo "a fight was played"; exit 1; fi ;;
   *) echo "bad mode $mode"; exit 2 ;;
 esac
 echo "ok: $bin $* -> $rc"

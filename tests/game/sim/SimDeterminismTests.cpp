@@ -18,20 +18,16 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/Services.h"
 #include "services/SceneSetup.h"
+#include "sim/SimRunner.h"
 #include "support/TempDir.h"
 
 namespace kestrix::test {
 namespace {
 
-struct Plan {
-    BattleSetup setup;
-    uint64_t seed;
-};
-
-std::vector<Plan> Batch(uint64_t seed, int n) {
-    std::vector<Plan> plans;
+std::vector<sim::MatchPlan> Batch(uint64_t seed, int n) {
+    std::vector<sim::MatchPlan> plans;
     for (int i = 0; i < n; ++i) {
-        Plan p;
+        sim::MatchPlan p;
         p.seed = engine::Random::Mix(seed, static_cast<uint64_t>(i));
         p.setup.mode = GameMode::ARCADE;
         p.setup.player = i % 3;
@@ -45,19 +41,11 @@ std::vector<Plan> Batch(uint64_t seed, int n) {
     return plans;
 }
 
-// Matches run on `threads` workers (never on the test's own thread, whose single instances belong to it).
-std::vector<BattleOutcome> PlayBatch(const std::vector<Plan>& plans, int threads, const std::filesystem::path& dir) {
-    std::vector<BattleOutcome> out(plans.size());
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < plans.size(); i = next++)
-                out[i] = PlayHeadlessMatch(plans[i].setup, plans[i].seed, 9000, dir);
-        });
-    }
-    for (auto& t : pool) t.join();
-    return out;
+// The simulator's own runner: matches on `threads` workers (never on the test's own thread,
+// whose single instances belong to it).
+std::vector<BattleOutcome> PlayBatch(const std::vector<sim::MatchPlan>& plans, int threads,
+                                     const std::filesystem::path& dir) {
+    return sim::PlayMatches(plans, threads, 9000, dir);
 }
 
 void ExpectSameMatches(const std::vector<BattleOutcome>& a, const std::vector<BattleOutcome>& b, const char* what) {

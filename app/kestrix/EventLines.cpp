@@ -1,0 +1,11 @@
+#include "EventLines.h"
+
+#include "battle/BattleEvents.h"
+
+namespace kestrix::app {
+
+int PrintEventLines(BattleEvents& events, std::FILE* out) {
+    return events.Subscribe([out](const BattleEvent& e) { std::fprintf(out, "%s\n", BattleEventJson(e).c_str()); });
+}
+
+}  // namespace kestrix::app

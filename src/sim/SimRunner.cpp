@@ -1,0 +1,221 @@
+#include "sim/SimRunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+#include "data/ConfigDataManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Random.h"
+#include "sim/BattleChoices.h"
+
+namespace kestrix::sim {
+namespace {
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The batch's own empty folder: made fresh (a name nobody else has), removed with the batch.
+class ThrowawayDir {
+public:
+    ThrowawayDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kestrix-sim-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+    }
+    ~ThrowawayDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ThrowawayDir(const ThrowawayDir&) = delete;
+    ThrowawayDir& operator=(const ThrowawayDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+int MapCount() {
+    const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
+    return maps != nullptr ? static_cast<int>(maps->records.size()) : 0;
+}
+
+}  // namespace
+
+std::vector<int> PlayableFighters() {
+    std::vector<int> out;
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    if (fighters == nullptr) return out;
+    for (size_t i = 0; i < fighters->records.size(); ++i) {
+        if (fighters->records[i].price_type != CurrencyType::COMMING_SOON) out.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+MatchPlan PlanMatch(const BatchSettings& o, int index, const std::vector<int>& playable, int mapCount) {
+    MatchPlan plan;
+    plan.seed = engine::Random::Mix(o.seed, static_cast<uint64_t>(index));
+    engine::Random pick(engine::Random::Mix(plan.seed, 0x6d61746368ull));
+    BattleSetup& s = plan.setup;
+    s.mode = o.mode;
+    s.difficulty = o.difficulty;
+    s.playerSkill = o.playerSkill;
+    s.autoplay = true;
+    s.player = o.player >= 0 ? o.player : playable[static_cast<size_t>(pick.Range(0, static_cast<int>(playable.size())))];
+    if (o.npc >= 0) {
+        s.npc = o.npc;
+    } else {
+        std::vector<int> others;
+        for (int f : playable)
+            if (f != s.player) others.push_back(f);
+        if (others.empty()) others = playable;
+        s.npc = others[static_cast<size_t>(pick.Range(0, static_cast<int>(others.size())))];
+    }
+    s.map = o.map >= 0 ? o.map : pick.Range(0, mapCount);
+    return plan;
+}
+
+std::vector<BattleOutcome> PlayMatches(const std::vector<MatchPlan>& plans, int threads, int maxFrames,
+                                       const std::filesystem::path& dataDir) {
+    // Worker worlds must never open an audio device.
+    engine::AudioSystem::SetMode(engine::AudioMode::Disabled);
+    std::vector<BattleOutcome> results(plans.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t m = next.fetch_add(1); m < plans.size(); m = next.fetch_add(1))
+            results[m] = PlayHeadlessMatch(plans[m].setup, plans[m].seed, maxFrames, dataDir);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
+    for (auto& t : pool) t.join();
+    return results;
+}
+
+uint64_t BatchHash(uint64_t seed, const std::vector<BattleOutcome>& outcomes) {
+    uint64_t hash = engine::Random::Mix(seed, static_cast<uint64_t>(outcomes.size()));
+    for (const BattleOutcome& r : outcomes) {
+        uint64_t tag = (r.ended ? 1u : 0u) | (r.playerWon ? 2u : 0u);
+        hash = engine::Random::Mix(hash, r.hash);
+        hash = engine::Random::Mix(hash, (static_cast<uint64_t>(r.frames) << 2) | tag);
+    }
+    return hash;
+}
+
+BatchRefusal CheckBatch(const BatchSettings& o) {
+    if (!ConfigDataManager::LoadAll()) return {"the data tables could not be loaded", 1};
+    std::string missing = MissingBattleChoice(o.player, o.npc, o.map, false);
+    if (!missing.empty()) return {missing, 2};
+    if (PlayableFighters().empty() || MapCount() == 0) return {"no playable fighter or map in the tables", 1};
+    return {};
+}
+
+std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error) {
+    std::optional<ThrowawayDir> throwaway;
+    std::filesystem::path dataDir;
+    if (o.dataDir.empty()) {
+        throwaway.emplace();
+        dataDir = throwaway->path();
+    } else if (auto resolved = engine::DataDir::Resolve(std::filesystem::path(o.dataDir))) {
+        dataDir = *resolved;
+    }
+    if (dataDir.empty()) {
+        error = "no usable data directory";
+        return std::nullopt;
+    }
+
+    BatchSummary sum;
+    const std::vector<int> playable = PlayableFighters();
+    const int mapCount = MapCount();
+    sum.plans.reserve(static_cast<size_t>(std::max(0, o.matches)));
+    for (int m = 0; m < o.matches; ++m) sum.plans.push_back(PlanMatch(o, m, playable, mapCount));
+
+    sum.threads = std::max(1, std::min(o.threads, std::max(1, o.matches)));
+    auto start = std::chrono::steady_clock::now();
+    sum.outcomes = PlayMatches(sum.plans, sum.threads, o.maxFrames, dataDir);
+    sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::map<int, FighterRow> rows;
+    sum.matches = o.matches;
+    for (size_t m = 0; m < sum.outcomes.size(); ++m) {
+        const BattleOutcome& r = sum.outcomes[m];
+        const BattleSetup& s = sum.plans[m].setup;
+        sum.frames += r.frames;
+        sum.opponentsDefeated += r.opponentsDefeated;
+        rows[s.player].matches++;
+        if (s.npc != s.player) rows[s.npc].matches++;
+        if (!r.ended) {
+            ++sum.unfinished;
+        } else if (r.playerWon) {
+            ++sum.playerWins;
+            rows[s.player].wins++;
+        } else {
+            ++sum.npcWins;
+            if (s.npc != s.player) rows[s.npc].wins++;
+        }
+    }
+    sum.hash = BatchHash(o.seed, sum.outcomes);
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    for (auto& [id, row] : rows) {
+        row.id = id;
+        row.name = fighters->records[static_cast<size_t>(id)].name;
+        sum.fighters.push_back(row);
+    }
+    return sum;
+}
+
+std::string BatchJson(const BatchSettings& o, const BatchSummary& s) {
+    std::string out = "{";
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, \"opponents_defeated\": %lld, "
+                  "\"frames_total\": %lld, \"mean_frames_per_match\": %.1f, \"wall_seconds\": %.3f, "
+                  "\"frames_per_second\": %.1f, \"threads\": %d, \"seed\": %" PRIu64
+                  ", \"mode\": \"%s\", \"difficulty\": \"%s\", \"player_skill\": \"%s\", \"max_frames\": %d, "
+                  "\"state_hash\": \"%016" PRIx64 "\", \"fighters\": [",
+                  s.matches, s.playerWins, s.npcWins, s.unfinished, s.opponentsDefeated, s.frames,
+                  s.matches > 0 ? static_cast<double>(s.frames) / s.matches : 0.0, s.seconds,
+                  s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0, s.threads, o.seed,
+                  GameModeName(o.mode), GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames,
+                  s.hash);
+    out += buf;
+    bool first = true;
+    for (const FighterRow& row : s.fighters) {
+        std::snprintf(buf, sizeof buf, "%s{\"id\": %d, \"name\": %s, \"matches\": %d, \"wins\": %d}", first ? "" : ", ",
+                      row.id, JsonString(row.name).c_str(), row.matches, row.wins);
+        out += buf;
+        first = false;
+    }
+    out += "]}";
+    return out;
+}
+
+std::string BatchLine(const BatchSummary& s) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "%d matches: player %d, npc %d, unfinished %d; %lld frames in %.2f s on %d threads (%.0f frames/s); "
+                  "hash %016" PRIx64,
+                  s.matches, s.playerWins, s.npcWins, s.unfinished, s.frames, s.seconds, s.threads,
+                  s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0, s.hash);
+    return buf;
+}
+
+}  // namespace kestrix::sim
