@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "Replay.h"
 #include "Viewer.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleHash.h"
 #include "battle/BattleRun.h"
 #include "data/ContentValidator.h"
@@ -26,6 +27,15 @@ namespace {
 // (or when --frames runs out first).
 int RunBattle(engine::Host& host, const app::Options& options, const app::Replay* replay) {
     if (!PrepareBattle(options.battleSetup)) return 1;
+    // A replay fights on the rules it recorded, whatever this profile would make of its choices.
+    if (replay != nullptr) {
+        std::string error;
+        if (!app::RestoreReplayRules(*replay, BattleContext::Current().rules, error)) {
+            std::fprintf(stderr, "kestrix: %s: %s\n", options.replayPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    const BattleRules preparedRules = BattleContext::Current().rules;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
     std::optional<app::ReplayPlayer> player;
@@ -71,6 +81,7 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         out.seed = options.host.seed;
         out.setup = options.battleSetup;
         out.setup.autoplay = false;  // the bot's presses are in the input
+        out.rules = preparedRules;
         out.frames = host.framesRun();
         out.input = recorder.input();
         out.finalHash = finalHash;

@@ -47,6 +47,8 @@ struct ReadScope {
     /// Problems logged so far, and where the first one's text goes (when wanted).
     mutable int problems = 0;
     std::string* firstProblem = nullptr;
+    /// A strict read refuses what a lenient one would clamp, and says so.
+    bool strict = false;
 };
 
 /// The names of a KX_RECORD_ENUM enumeration, for messages ("a, b or c").
@@ -311,7 +313,7 @@ template <class T, class Json>
 template <class T, class Json>
 [[nodiscard]] bool ParseRecordStrict(const Json& json, T& out, std::string_view context,
                                      std::string* firstProblem = nullptr) {
-    const records_detail::ReadScope scope{context, 0, firstProblem};
+    const records_detail::ReadScope scope{context, 0, firstProblem, true};
     const bool read = records_detail::ReadValue(json, out, nullptr, scope);
     return read && scope.problems == 0;
 }

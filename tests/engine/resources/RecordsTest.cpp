@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"bad element of a list", R"({"layers": ["normal", "glow"]})", {Blend::Additive, 4, 1.0f,
                   {Blend::Normal, Blend::Additive}}, "field 'layers[1]'"},
         CheckCase{"negative count clamped", R"({"count": -5})", {Blend::Additive, 0, 1.0f, {}},
-                  "field 'count' = -5 is outside 0..64, clamped"},
+                  "field 'count' = -5 is outside 0..64"},
         CheckCase{"count above the cap clamped", R"({"count": 1000})", {Blend::Additive, 64, 1.0f, {}},
                   "field 'count' = 1000 is outside 0..64"},
         CheckCase{"alpha clamped", R"({"alpha": 2.5})", {Blend::Additive, 4, 1.0f, {}},
@@ -376,10 +376,14 @@ TEST(RecordsTest, ChecksOfNestedRecordsNameTheirPath) {
     ASSERT_EQ(set.looks.size(), 2u);
     EXPECT_EQ(set.looks[1].count, 64);
     EXPECT_NE(first.find("field 'looks[1].count'"), std::string::npos) << first;
-    // The lenient reader keeps the clamped value and says so the same way.
+    // The lenient reader keeps the clamped value and says it clamped.
     LookSet lenient;
+    LogCapture lenientLog;
     EXPECT_TRUE(ParseRecord(Parse(R"({"looks": [{"count": 99}]})"), lenient, "Effects/Set"));
     EXPECT_EQ(lenient.looks[0].count, 64);
+    ASSERT_EQ(lenientLog.Lines().size(), 1u);
+    EXPECT_NE(lenientLog.Lines()[0].find("field 'looks[0].count' = 99 is outside 0..64, clamped"), std::string::npos)
+        << lenientLog.Lines()[0];
 }
 
 TEST(RecordsTest, NamedEnumsAreWrittenByName) {
