@@ -26,7 +26,8 @@ bool SameInput(const kestrix::app::ReplayInput& a, const kestrix::app::ReplayInp
 }
 
 bool Same(const Replay& a, const Replay& b) {
-    if (a.seed != b.seed || a.frames != b.frames || a.finalHash != b.finalHash || a.input.size() != b.input.size())
+    if (a.seed != b.seed || a.frames != b.frames || a.finalHash != b.finalHash || a.input.size() != b.input.size() ||
+        a.rules != b.rules)
         return false;
     const auto &s = a.setup, &t = b.setup;
     if (s.mode != t.mode || s.player != t.player || s.npc != t.npc || s.map != t.map || s.difficulty != t.difficulty ||
@@ -52,6 +53,13 @@ void CheckAgainstFile(const std::string& text, const Replay& r) {
           Holds(doc, "stage", r.setup.towerStage) && Holds(doc, "frames", r.frames) &&
           Holds(doc, "mode", static_cast<long long>(r.setup.mode)) &&
           Holds(doc, "difficulty", static_cast<long long>(r.setup.difficulty)));
+    // Recorded rules are the file's own numbers too: resolved ids, never clamped into range.
+    if (r.rules) {
+        const json& rules = doc.at("rules");
+        Check(Holds(rules, "playerId", r.rules->playerId) && Holds(rules, "npcId", r.rules->npcId) &&
+              Holds(rules, "mapId", r.rules->mapId) && Holds(rules, "carriedHP", r.rules->carriedHP));
+        Check(r.rules->playerId >= 0 && r.rules->npcId >= 0 && r.rules->mapId >= 0);
+    }
     const json& inputs = doc.at("input");
     Check(inputs.size() == r.input.size());
     for (size_t i = 0; i < inputs.size(); ++i) {

@@ -10,13 +10,44 @@
 
 #include "engine/input/TouchControls.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/resources/Records.h"
+
+KX_RECORD_ENUM(kestrix::GameMode, {kestrix::GameMode::ARCADE, "ARCADE"}, {kestrix::GameMode::VERSUS, "VERSUS"},
+               {kestrix::GameMode::SURVIVAL, "SURVIVAL"}, {kestrix::GameMode::TRANING, "TRANING"},
+               {kestrix::GameMode::TOURNAMENT, "TOURNAMENT"}, {kestrix::GameMode::TOWER, "TOWER"})
+KX_RECORD_ENUM(kestrix::GameDifficult, {kestrix::GameDifficult::EASY, "EASY"},
+               {kestrix::GameDifficult::MEDIUM, "MEDIUM"}, {kestrix::GameDifficult::HARD, "HARD"},
+               {kestrix::GameDifficult::HELL, "HELL"})
+
+namespace kestrix {
+
+KX_RECORD(BattleRules, mode, matchDifficulty, savedDifficulty, playerId, npcId, mapId, boostPower, boostHp, boostKi,
+          enemyAILevel, isTutorialMatch, towerStage, towerDamageBonus, unlockedFighterCount, carriedHP, soundOn,
+          vibrateOn, closeUpOn)
+
+// Resolved rules: ids are table rows (never the "random" -1) and amounts are not negative.
+void KxCheckRecord(BattleRules& r, engine::RecordCheck& check) {
+    constexpr int32_t kMaxId = 1 << 20;
+    check.Clamp("playerId", r.playerId, 0, kMaxId);
+    check.Clamp("npcId", r.npcId, 0, kMaxId);
+    check.Clamp("mapId", r.mapId, 0, kMaxId);
+    check.Clamp("enemyAILevel", r.enemyAILevel, 0, kMaxId);
+    check.Clamp("towerStage", r.towerStage, 0, kMaxId);
+    check.Clamp("towerDamageBonus", r.towerDamageBonus, 0, 100000);
+    check.Clamp("unlockedFighterCount", r.unlockedFighterCount, 0, kMaxId);
+    check.Clamp("carriedHP", r.carriedHP, 0, 1 << 30);
+}
+
+}  // namespace kestrix
 
 namespace kestrix::app {
 namespace {
 
 using nlohmann::json;
 constexpr const char* kFormat = "kestrix-replay";
-constexpr int kVersion = 1;
+// Version 2 adds the resolved battle rules; version 1 files still play.
+constexpr int kVersion = 2;
+constexpr int kVersionWithoutRules = 1;
 
 std::string HashText(uint64_t h) {
     char buf[24];
@@ -63,6 +94,8 @@ bool SaveReplay(const std::filesystem::path& file, const Replay& r, std::string&
         {"final_hash", HashText(r.finalHash)},
         {"input", inputs},
     };
+    if (r.rules) doc["rules"] = json::parse(engine::WriteRecordText(*r.rules));
+    else doc["version"] = kVersionWithoutRules;
     return engine::WriteFileAtomically(file, doc.dump(), error);
 }
 
@@ -84,7 +117,8 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
     if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
         return bad("format is not \"kestrix-replay\"");
     long long version = 0;
-    if (!WholeNumber(doc.value("version", json()), version) || version != kVersion) return bad("unsupported version");
+    if (!WholeNumber(doc.value("version", json()), version) || (version != kVersion && version != kVersionWithoutRules))
+        return bad("unsupported version");
     auto intField = [&](const char* name, int lo, int hi, int& out) {
         auto it = doc.find(name);
         long long v = 0;
@@ -115,6 +149,23 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
     if (!doc.contains("final_hash") || !doc["final_hash"].is_string() ||
         !ParseHash(doc["final_hash"].get<std::string>(), r.finalHash))
         return bad("final_hash");
+    if (version == kVersion) {
+        const auto rules = doc.find("rules");
+        if (rules == doc.end() || !rules->is_object()) return bad("rules");
+        BattleRules read;
+        std::string problem;
+        bool complete = true;
+        KxVisitRecord(read, [&](const char* name, const auto&) {
+            if (complete && !rules->contains(name)) {
+                complete = false;
+                problem = std::string("rules.") + name + " missing";
+            }
+        });
+        if (!complete) return bad(problem);
+        // Every member must be of its kind and in range: a replay is refused, never half read.
+        if (!engine::ParseRecordStrict(*rules, read, file.string() + ": rules", &problem)) return bad(problem);
+        r.rules = read;
+    }
     const json& inputs = doc.value("input", json());
     if (!inputs.is_array()) return bad("input");
     constexpr uint32_t kAllButtons = (1u << engine::kInputButtonCount) - 1;
@@ -141,6 +192,24 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
         r.input.push_back(x);
     }
     return r;
+}
+
+bool RestoreReplayRules(const Replay& replay, BattleRules& prepared, std::string& error) {
+    if (!replay.rules) return true;  // an older file: the rules are derived as they always were
+    const BattleRules& recorded = *replay.rules;
+    if (recorded.playerId != prepared.playerId || recorded.npcId != prepared.npcId ||
+        recorded.mapId != prepared.mapId || recorded.mode != prepared.mode) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "the replay's rules are for mode %d, player %d, npc %d, map %d, but the battle was prepared "
+                      "for mode %d, player %d, npc %d, map %d",
+                      static_cast<int>(recorded.mode), recorded.playerId, recorded.npcId, recorded.mapId,
+                      static_cast<int>(prepared.mode), prepared.playerId, prepared.npcId, prepared.mapId);
+        error = text;
+        return false;
+    }
+    prepared = recorded;
+    return true;
 }
 
 void ReplayRecorder::Capture(int frame) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleRules.h"
 #include "battle/BattleRun.h"
 
 namespace kestrix::app {
@@ -23,11 +24,13 @@ struct ReplayInput {
     }
 };
 
-/// A recorded fight: its choices, its seed, the input of every frame where it
-/// changed, and the state hash it ended with.
+/// A recorded fight: its choices, the battle rules they were resolved to, its
+/// seed, the input of every frame where it changed, and the state hash it ended with.
 struct Replay {
     uint64_t seed = 1;
     BattleSetup setup;
+    /// The rules the battle was prepared with; none in files from before they were kept.
+    std::optional<BattleRules> rules;
     int frames = 0;
     std::vector<ReplayInput> input;
     uint64_t finalHash = 0;
@@ -36,6 +39,12 @@ struct Replay {
 [[nodiscard]] bool SaveReplay(const std::filesystem::path& file, const Replay& replay, std::string& error);
 /// Reads and checks a replay file; nothing (with the reason in `error`) when it is not a valid one.
 [[nodiscard]] std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string& error);
+
+/// Puts a replay's recorded rules in place of `prepared` (the rules the usual
+/// preparation made), so the fight replays the same whatever the profile. False,
+/// with the reason in `error`, when the recorded fighters, map or mode are not
+/// those prepared. Without recorded rules `prepared` is left as it is.
+[[nodiscard]] bool RestoreReplayRules(const Replay& replay, BattleRules& prepared, std::string& error);
 
 /// Notes the controls after each frame.
 class ReplayRecorder {

@@ -33,6 +33,15 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     // so the opening's events are heard too.
     if (options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
     if (!PrepareBattle(options.battleSetup)) return 1;
+    // A replay fights on the rules it recorded, whatever this profile would make of its choices.
+    if (replay != nullptr) {
+        std::string error;
+        if (!app::RestoreReplayRules(*replay, BattleContext::Current().rules, error)) {
+            std::fprintf(stderr, "kestrix: %s: %s\n", options.replayPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    const BattleRules preparedRules = BattleContext::Current().rules;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
     std::optional<app::ReplayPlayer> player;
@@ -78,6 +87,7 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         out.seed = options.host.seed;
         out.setup = options.battleSetup;
         out.setup.autoplay = false;  // the bot's presses are in the input
+        out.rules = preparedRules;
         out.frames = host.framesRun();
         out.input = recorder.input();
         out.finalHash = finalHash;

@@ -3,7 +3,7 @@
 // JSON forms of the engine's math types: {"x","y"}, {"x","y","z"}, {"r","g","b","a"} (0..1).
 
 #include "engine/core/Math.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 
 namespace kestrix::engine {
 KX_RECORD(Vector2, x, y)

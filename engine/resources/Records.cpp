@@ -30,11 +30,10 @@ std::string PathText(const FieldPath* path) {
 void Report(const ReadScope& scope, const FieldPath* path, std::string_view problem) {
     const std::string context(scope.context.empty() ? std::string_view("record") : scope.context);
     const std::string message(problem);
-    if (path == nullptr) {
-        Log::Warning("%s: %s", context.c_str(), message.c_str());
-    } else {
-        Log::Warning("%s: field '%s' %s", context.c_str(), PathText(path).c_str(), message.c_str());
-    }
+    const std::string line =
+        path == nullptr ? context + ": " + message : context + ": field '" + PathText(path) + "' " + message;
+    Log::Warning("%s", line.c_str());
+    if (scope.problems++ == 0 && scope.firstProblem != nullptr) *scope.firstProblem = line;
 }
 
 }  // namespace
@@ -73,3 +72,25 @@ std::string DumpCompact(const nlohmann::ordered_json& json) {
 }
 
 }  // namespace kestrix::engine::records_detail
+
+namespace kestrix::engine {
+
+void RecordCheck::Require(bool ok, const char* field, std::string_view problem) {
+    if (ok) return;
+    const records_detail::FieldPath at{path_, field, 0, false};
+    records_detail::ReportProblem(scope_, &at, problem);
+}
+
+std::string RecordCheck::FloatText(double v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
+}
+
+void RecordCheck::ReportClamped(const char* field, const std::string& was, const std::string& lo,
+                                const std::string& hi) {
+    const records_detail::FieldPath at{path_, field, 0, false};
+    records_detail::ReportProblem(scope_, &at, "= " + was + " is outside " + lo + ".." + hi + (scope_.strict ? "" : ", clamped"));
+}
+
+}  // namespace kestrix::engine

@@ -1,22 +1,19 @@
 #pragma once
 
-// Typed records: a struct declares its JSON fields once and gets both a
-// reader and a writer.
-//
-//   struct HitRecord { int damage = 10; float push = 1.5f; std::string sound; };
-//   KX_RECORD(HitRecord, damage, push, sound)          // after the struct, same namespace
-//
-//   struct Wrapped { int a = 0; KX_RECORD_FRIEND(Wrapped, a) };   // or inside it
+// Reading and writing typed records (declared with engine/resources/RecordFields.h).
 //
 // Reading keeps the struct's default for a member that is missing; a member
 // of the wrong type keeps its default too and logs one line naming the
-// context (file) and the field. Unknown members are ignored.
-// Writing emits the fields in declaration order, enums as integers.
+// context (file) and the field. Unknown members are ignored. An enumeration
+// declared with KX_RECORD_ENUM is read from its name (an unknown name keeps
+// the default); a record's KxCheckRecord runs after its members are read.
+// Writing emits the fields in declaration order, enums as integers or names.
 //
 // Supported field types: bool, integers, float, double, std::string, enums,
 // other records, and std::vector / std::array / std::optional /
 // std::map<std::string, T> of those, plus raw nlohmann::json.
 
+#include "engine/resources/RecordFields.h"
 #include "engine/resources/Resources.h"
 
 #include <nlohmann/json.hpp>
@@ -33,52 +30,7 @@
 #include <utility>
 #include <vector>
 
-// One rescan level per group of four; 4^4 levels cover records of up to 256 fields.
-#define KX_DETAIL_PARENS ()
-#define KX_DETAIL_EXPAND(...) KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(KX_DETAIL_EXPAND3(__VA_ARGS__))))
-#define KX_DETAIL_EXPAND3(...) KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(KX_DETAIL_EXPAND2(__VA_ARGS__))))
-#define KX_DETAIL_EXPAND2(...) KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(KX_DETAIL_EXPAND1(__VA_ARGS__))))
-#define KX_DETAIL_EXPAND1(...) __VA_ARGS__
-#define KX_DETAIL_FOR_EACH(macro, record, ...) \
-    __VA_OPT__(KX_DETAIL_EXPAND(KX_DETAIL_FOR_EACH_STEP(macro, record, __VA_ARGS__)))
-#define KX_DETAIL_FOR_EACH_STEP(macro, record, first, ...) \
-    macro(record, first) __VA_OPT__(KX_DETAIL_FOR_EACH_AGAIN KX_DETAIL_PARENS(macro, record, __VA_ARGS__))
-#define KX_DETAIL_FOR_EACH_AGAIN() KX_DETAIL_FOR_EACH_STEP
-#define KX_DETAIL_VISIT_FIELD(record, field) kxVisitor(#field, record.field);
-
-#define KX_DETAIL_VISITORS(prefix, Type, ...)                                      \
-    template <class KxVisitor>                                                     \
-    prefix void KxVisitRecord(Type& kxRecord, KxVisitor&& kxVisitor) {             \
-        (void)kxRecord;                                                            \
-        (void)kxVisitor;                                                           \
-        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
-    }                                                                              \
-    template <class KxVisitor>                                                     \
-    prefix void KxVisitRecord(const Type& kxRecord, KxVisitor&& kxVisitor) {       \
-        (void)kxRecord;                                                            \
-        (void)kxVisitor;                                                           \
-        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
-    }
-
-/// Declares the JSON fields of `Type`, in order. Place after the struct, in its namespace.
-#define KX_RECORD(Type, ...) KX_DETAIL_VISITORS(inline, Type, __VA_ARGS__)
-/// The same, placed inside the struct (found by argument-dependent lookup only).
-#define KX_RECORD_FRIEND(Type, ...) KX_DETAIL_VISITORS(friend, Type, __VA_ARGS__)
-
 namespace kestrix::engine {
-namespace records_detail {
-
-struct ProbeVisitor {
-    template <class Field>
-    void operator()(const char*, Field&) const {}
-};
-
-}  // namespace records_detail
-
-/// A type declared with KX_RECORD or KX_RECORD_FRIEND.
-template <class T>
-concept Record = requires(T& value) { KxVisitRecord(value, records_detail::ProbeVisitor{}); };
-
 namespace records_detail {
 
 /// Where a value sits in its document ("moves[2].damage"); lives on the stack
@@ -92,7 +44,29 @@ struct FieldPath {
 
 struct ReadScope {
     std::string_view context;
+    /// Problems logged so far, and where the first one's text goes (when wanted).
+    mutable int problems = 0;
+    std::string* firstProblem = nullptr;
+    /// A strict read refuses what a lenient one would clamp, and says so.
+    bool strict = false;
 };
+
+/// The names of a KX_RECORD_ENUM enumeration, for messages ("a, b or c").
+template <class E>
+std::string EnumNameList() {
+    std::string out;
+    using Names = RecordEnumNames<E>;
+    for (std::size_t i = 0; i < Names::kCount; ++i) {
+        if (i > 0) out += (i + 1 == Names::kCount) ? " or " : ", ";
+        out += '"';
+        out.append(Names::Names()[i].name);
+        out += '"';
+    }
+    return out;
+}
+
+template <class T>
+concept Checked = requires(T& value, RecordCheck& check) { KxCheckRecord(value, check); };
 
 // Non-template halves, in Records.cpp.
 void ReportMistyped(const ReadScope& scope, const FieldPath* path, std::string_view expected, std::string_view got);
@@ -162,6 +136,20 @@ bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& sc
         }
         out = j.template get<bool>();
         return true;
+    } else if constexpr (NamedEnum<T>) {
+        if (!j.is_string()) {
+            ReportMistyped(scope, path, "string", j.type_name());
+            return false;
+        }
+        const std::string& name = j.template get_ref<const std::string&>();
+        for (std::size_t i = 0; i < RecordEnumNames<T>::kCount; ++i) {
+            if (RecordEnumNames<T>::Names()[i].name == name) {
+                out = RecordEnumNames<T>::Names()[i].value;
+                return true;
+            }
+        }
+        ReportProblem(scope, path, "is \"" + name + "\", expected " + EnumNameList<T>());
+        return false;
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> raw{};
         if (!ReadInteger(j, raw, path, scope)) return false;
@@ -250,6 +238,10 @@ bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& sc
             const FieldPath at{path, name, 0, false};
             ReadValue(*it, field, &at, scope);
         });
+        if constexpr (Checked<T>) {
+            RecordCheck check(scope, path);
+            KxCheckRecord(out, check);
+        }
         return true;
     } else {
         static_assert(kUnsupported<T>, "field type not supported by KX_RECORD");
@@ -262,6 +254,12 @@ nlohmann::ordered_json WriteValue(const T& value) {
     using nlohmann::ordered_json;
     if constexpr (std::is_same_v<T, bool>) {
         return ordered_json(value);
+    } else if constexpr (NamedEnum<T>) {
+        for (std::size_t i = 0; i < RecordEnumNames<T>::kCount; ++i) {
+            if (RecordEnumNames<T>::Names()[i].value == value)
+                return ordered_json(std::string(RecordEnumNames<T>::Names()[i].name));
+        }
+        return ordered_json(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_enum_v<T>) {
         return ordered_json(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_integral_v<T>) {
@@ -307,6 +305,17 @@ nlohmann::ordered_json WriteValue(const T& value) {
 template <class T, class Json>
 [[nodiscard]] bool ParseRecord(const Json& json, T& out, std::string_view context) {
     return records_detail::ReadValue(json, out, nullptr, records_detail::ReadScope{context});
+}
+
+/// ParseRecord that also fails when any member was mistyped, out of range or
+/// refused by a check (each logged as usual); the first problem's text goes to
+/// `firstProblem` when given. `out` holds what was read either way.
+template <class T, class Json>
+[[nodiscard]] bool ParseRecordStrict(const Json& json, T& out, std::string_view context,
+                                     std::string* firstProblem = nullptr) {
+    const records_detail::ReadScope scope{context, 0, firstProblem, true};
+    const bool read = records_detail::ReadValue(json, out, nullptr, scope);
+    return read && scope.problems == 0;
 }
 
 /// ParseRecord on the JSON asset at `resourcePath`; false when it cannot be loaded.

@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/AssetCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,9 +28,6 @@ struct ResourceState {
     fs::path overrideRoot;
     std::optional<fs::path> resolvedRoot;
     std::unordered_map<std::string, Resources::Json> cache;
-    // Files found by ResolveFile, by "<path>\n<extensions>": content does not
-    // change while the game runs, and a fighter's sounds are looked up per battle.
-    std::unordered_map<std::string, fs::path> resolved;
     uint64_t generation = 0;  // bumped when the root changes or the cache is cleared
 };
 
@@ -70,13 +68,21 @@ bool IsFile(const fs::path& p) {
 }  // namespace
 
 void Resources::SetContentRoot(const fs::path& root) {
+    {
+        ResourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        s.overrideRoot = root;
+        s.resolvedRoot.reset();
+        s.cache.clear();
+        ++s.generation;
+    }
+    AssetCache::Clear();
+}
+
+uint64_t Resources::Generation() {
     ResourceState& s = State();
     std::lock_guard lock(s.mutex);
-    s.overrideRoot = root;
-    s.resolvedRoot.reset();
-    s.cache.clear();
-    s.resolved.clear();
-    ++s.generation;
+    return s.generation;
 }
 
 fs::path Resources::FindContentRoot(std::string_view envValue, const fs::path& compiled, const fs::path& exeDir) {
@@ -182,27 +188,25 @@ std::optional<fs::path> Resources::ResolveFile(std::string_view path,
         Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
         return std::nullopt;
     }
+    // Content does not change while the game runs, and a fighter's sounds are
+    // looked up per battle: a found file is remembered, a missing one is not.
     std::string key(path);
     key += '\n';
     for (std::string_view ext : extensions) {
         key += ext;
         key += '\n';
     }
-    ResourceState& s = State();
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(s.mutex);
-        if (auto it = s.resolved.find(key); it != s.resolved.end()) return it->second;
-        generation = s.generation;
-    }
-    for (std::string_view ext : extensions) {
-        fs::path file = WithExtension(path, ext);
-        if (!IsFile(file)) continue;
-        std::lock_guard lock(s.mutex);
-        // Found under an older root or before a clear: not remembered.
-        if (generation == s.generation) s.resolved.emplace(std::move(key), file);
-        return file;
-    }
+    const auto found = AssetCache::Keep<fs::path>(
+        key,
+        [&]() -> AssetCache::Ptr<fs::path> {
+            for (std::string_view ext : extensions) {
+                fs::path file = WithExtension(path, ext);
+                if (IsFile(file)) return std::make_shared<const fs::path>(std::move(file));
+            }
+            return nullptr;
+        },
+        false);
+    if (found) return *found;
     std::string tried;
     for (std::string_view ext : extensions) {
         if (!tried.empty()) tried += ", ";
@@ -215,11 +219,13 @@ std::optional<fs::path> Resources::ResolveFile(std::string_view path,
 }
 
 void Resources::ClearCache() {
-    ResourceState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.cache.clear();
-    s.resolved.clear();
-    ++s.generation;
+    {
+        ResourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        s.cache.clear();
+        ++s.generation;
+    }
+    AssetCache::Clear();
 }
 
 }  // namespace kestrix::engine

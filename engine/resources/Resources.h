@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -59,8 +60,13 @@ public:
     [[nodiscard]] static std::optional<std::filesystem::path> ResolveFile(
         std::string_view path, std::initializer_list<std::string_view> extensions);
 
-    /// Drops every cached document and found file (next loads read the files again).
+    /// Drops every cached document and found file (next loads read the files again),
+    /// and every value made from them (AssetCache).
     static void ClearCache();
+
+    /// Changes whenever the content root changes or the cache is cleared: a
+    /// value made from content under one generation is stale under another.
+    [[nodiscard]] static uint64_t Generation();
 };
 
 }  // namespace kestrix::engine

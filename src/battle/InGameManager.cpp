@@ -1,8 +1,6 @@
 #include "battle/InGameManager.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -12,7 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
 #include "engine/pool/PoolManager.h"
+#include "engine/resources/AssetCache.h"
 #include "engine/resources/MathRecords.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "battle/MapInfo.h"
 #include "battle/MapTemplates.h"
@@ -36,35 +36,20 @@ std::string Format(const char* pattern, const std::string& value) {
     return out;
 }
 
-// Power-level records read from their documents, shared by every battle and
-// thread: reading one is a pure function of its document, so a document the
-// resource cache hands out again is not read again.
-struct ParsedLevel {
-    engine::Resources::Json doc;
-    std::shared_ptr<const CharacterInfo> info;
-};
-
+// Power-level records are shared by every battle and thread: reading one is a
+// pure function of its document, so a document the resource cache hands out
+// again is not read again.
 bool ReadLevel(const std::string& path, const engine::Resources::Json& doc, CharacterInfo& out) {
-    static std::mutex mutex;
-    static std::map<std::string, ParsedLevel, std::less<>> parsed;
-    std::shared_ptr<const CharacterInfo> known;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = parsed.find(path); it != parsed.end() && it->second.doc == doc) known = it->second.info;
-    }
-    if (known) {
-        out = *known;
-        return true;
-    }
-    // A record with problems is read (and its problems logged) every time, as before.
-    auto info = std::make_shared<CharacterInfo>();
-    if (!engine::ParseRecord(*doc, *info, path)) {
-        out = *info;
-        return false;
-    }
+    const auto info = engine::AssetCache::FromDocument<CharacterInfo>(
+        path, doc, [&](const nlohmann::json& json) -> engine::AssetCache::Ptr<CharacterInfo> {
+            auto made = std::make_shared<CharacterInfo>();
+            const bool read = engine::ParseRecord(json, *made, path);
+            // A record with problems is not kept: it is read (and its problems logged) every time.
+            if (!read) out = *made;
+            return read ? made : nullptr;
+        });
+    if (!info) return false;
     out = *info;
-    std::lock_guard lock(mutex);
-    parsed[path] = ParsedLevel{doc, std::move(info)};
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/MathRecords.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "battle/Backdrop.h"
 #include "battle/MapInfo.h"

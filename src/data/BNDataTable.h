@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 
 namespace kestrix {
 
@@ -24,22 +24,9 @@ public:
     std::string primaryKeyName;
 
     /// Loads a table asset: {"records": [...], "primaryKeyName": "..."}. False when the
-    /// asset is missing or is not a table (one log line).
-    bool Load(std::string_view resourcePath) {
-        auto json = engine::Resources::LoadJson(resourcePath);
-        if (!json) return false;
-        std::string context(resourcePath);
-        if (!json->is_object() || !json->contains("records") || !(*json)["records"].is_array()) {
-            engine::Log::Error("%s: not a data table (no records array)", context.c_str());
-            return false;
-        }
-        BNDataTable<T> loaded;
-        if (!engine::ParseRecord((*json)["records"], loaded.records, context + ".records")) return false;
-        if (auto it = json->find("primaryKeyName"); it != json->end() && it->is_string())
-            loaded.primaryKeyName = it->template get<std::string>();
-        *this = std::move(loaded);
-        return true;
-    }
+    /// asset is missing or is not a table (one log line). Defined in
+    /// data/BNDataTableLoad.h, so only the files that load tables read JSON.
+    bool Load(std::string_view resourcePath);
 
     /// First record in table order whose key equals `value`, or null.
     template <class V>

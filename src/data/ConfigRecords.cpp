@@ -1,6 +1,15 @@
 #include "data/ConfigRecords.h"
 
+#include "data/BNDataTableLoad.h"
+
 namespace kestrix {
+
+// The tables are read here only.
+template class BNDataTable<ConfigBattleMapRecord>;
+template class BNDataTable<ConfigFighterRecord>;
+template class BNDataTable<ConfigAIRecord>;
+template class BNDataTable<ConfigGameModeRecord>;
+template class BNDataTable<ConfigDailyMissionRecord>;
 
 std::vector<std::string> ConfigFighterRecord::GetLevelData() const {
     std::vector<std::string> out;

@@ -88,6 +88,13 @@ struct ConfigDailyMissionRecord {
 };
 KX_RECORD(ConfigDailyMissionRecord, id, desciption, target, reward, reward_type)
 
+// Instantiated (and read) in ConfigRecords.cpp.
+extern template class BNDataTable<ConfigBattleMapRecord>;
+extern template class BNDataTable<ConfigFighterRecord>;
+extern template class BNDataTable<ConfigAIRecord>;
+extern template class BNDataTable<ConfigGameModeRecord>;
+extern template class BNDataTable<ConfigDailyMissionRecord>;
+
 class ConfigBattleMap : public BNDataTable<ConfigBattleMapRecord> {};
 class ConfigFighter : public BNDataTable<ConfigFighterRecord> {};
 class ConfigAI : public BNDataTable<ConfigAIRecord> {

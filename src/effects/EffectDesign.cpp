@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/AssetCache.h"
 #include "engine/resources/Resources.h"
 
 namespace kestrix {
@@ -316,39 +315,15 @@ bool ParseEffectDesign(const json& j, std::string_view path, EffectDesign& out, 
     return r.ok();
 }
 
-namespace {
-
-struct DesignCache {
-    std::mutex mutex;
-    // Node-based: entries never move, so handed-out pointers stay valid.
-    std::map<std::string, std::unique_ptr<const EffectDesign>, std::less<>> designs;
-};
-
-DesignCache& Cache() {
-    static DesignCache cache;
-    return cache;
-}
-
-}  // namespace
-
 const EffectDesign* FindEffectDesign(std::string_view path) {
-    DesignCache& cache = Cache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    if (auto it = cache.designs.find(path); it != cache.designs.end()) return it->second.get();
-    std::unique_ptr<EffectDesign> design;
-    if (auto doc = engine::Resources::LoadJson(path)) {
-        auto parsed = std::make_unique<EffectDesign>();
+    // A failure is kept too, so a broken template logs once, not every spawn.
+    return engine::AssetCache::LoadPinned<EffectDesign>(path, [&](const json& doc) -> engine::AssetCache::Ptr<EffectDesign> {
+        auto parsed = std::make_shared<EffectDesign>();
         std::string error;
-        if (ParseEffectDesign(*doc, path, *parsed, error)) {
-            design = std::move(parsed);
-        } else {
-            engine::Log::Error("effect look %s", error.c_str());
-        }
-    }
-    // A failure is cached too, so a broken template logs once, not every spawn.
-    const EffectDesign* result = design.get();
-    cache.designs.emplace(std::string(path), std::move(design));
-    return result;
+        if (ParseEffectDesign(doc, path, *parsed, error)) return parsed;
+        engine::Log::Error("effect look %s", error.c_str());
+        return nullptr;
+    });
 }
 
 }  // namespace kestrix

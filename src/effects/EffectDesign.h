@@ -130,9 +130,9 @@ struct EffectDesign {
 [[nodiscard]] bool ParseEffectDesign(const nlohmann::json& json, std::string_view path, EffectDesign& out,
                                      std::string& error);
 
-/// The look of template `path`, parsed on first use and cached for the
-/// process (guarded; entries never change or move afterwards). Null after one
-/// log line when the document is missing or malformed.
+/// The look of template `path`, parsed on first use and kept in the asset
+/// cache; a look handed out stays valid for the process. Null after one log
+/// line when the document is missing or malformed.
 [[nodiscard]] const EffectDesign* FindEffectDesign(std::string_view path);
 
 }  // namespace kestrix

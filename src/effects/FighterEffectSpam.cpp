@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "effects/EffectComponents.h"
 #include "effects/EffectDesign.h"
+#include "engine/resources/Records.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonGhost.h"
 #include "fighters/AudioHandle.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "battle/NodeRef.h"
 #include "engine/resources/MathRecords.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 
 namespace kestrix::engine {
 class SpawnPool;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/MathRecords.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 #include "fighters/FighterEnums.h"
 
 namespace kestrix {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/resources/MathRecords.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 
 namespace kestrix::engine {
 class GameObject;

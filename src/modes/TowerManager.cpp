@@ -1,6 +1,7 @@
 #include "modes/TowerManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "data/ConfigDataManager.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Singleton.h"
-#include "engine/resources/Records.h"
+#include "engine/resources/RecordFields.h"
 #include "modes/GameConfig.h"
 
 namespace kestrix {

@@ -56,7 +56,31 @@ struct Empty {
 };
 KX_RECORD(Empty)
 
+enum class Blend : uint8_t { Additive, Normal };
+
+struct LookRecord {
+    Blend blend = Blend::Additive;
+    int count = 4;
+    float alpha = 1.0f;
+    std::vector<Blend> layers;
+    bool operator==(const LookRecord&) const = default;
+};
+KX_RECORD(LookRecord, blend, count, alpha, layers)
+
+void KxCheckRecord(LookRecord& r, RecordCheck& check) {
+    check.Clamp("count", r.count, 0, 64);
+    check.Clamp("alpha", r.alpha, 0.0f, 1.0f);
+}
+
+struct LookSet {
+    std::vector<LookRecord> looks;
+};
+KX_RECORD(LookSet, looks)
+
 }  // namespace kestrix::engine::test_records
+
+KX_RECORD_ENUM(kestrix::engine::test_records::Blend, {kestrix::engine::test_records::Blend::Additive, "additive"},
+               {kestrix::engine::test_records::Blend::Normal, "normal"})
 
 namespace kestrix::engine {
 namespace {
@@ -295,6 +319,79 @@ TEST_F(RecordsLoadTest, LoadRecordOfAMissingAssetFails) {
     EXPECT_FALSE(LoadRecord("CharacterInfo/nobody", record));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(record.id, 5);
+}
+
+// ---- enumerations by name, checks after reading, strict reads ----
+
+struct CheckCase {
+    const char* what;
+    const char* json;
+    LookRecord expected;
+    const char* logged;  // part of the one log line; empty: none
+};
+
+class RecordCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(RecordCheckTest, ReadsOrClampsWithOneLineNamingFileAndField) {
+    const CheckCase& c = GetParam();
+    LookRecord r;
+    LogCapture log;
+    std::string first;
+    const bool strict = ParseRecordStrict(Parse(c.json), r, "Effects/Spark", &first);
+    EXPECT_EQ(r, c.expected) << c.what;
+    if (c.logged[0] == '\0') {
+        EXPECT_TRUE(strict) << c.what;
+        EXPECT_TRUE(log.Lines().empty()) << c.what;
+        return;
+    }
+    EXPECT_FALSE(strict) << c.what;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+    EXPECT_EQ(first, log.Lines()[0]);
+    EXPECT_NE(first.find("Effects/Spark"), std::string::npos) << first;
+    EXPECT_NE(first.find(c.logged), std::string::npos) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordCheckTest,
+    ::testing::Values(
+        CheckCase{"names", R"({"blend": "normal", "count": 3, "layers": ["normal", "additive"]})",
+                  {Blend::Normal, 3, 1.0f, {Blend::Normal, Blend::Additive}}, ""},
+        CheckCase{"unknown name keeps the default", R"({"blend": "screen"})", {},
+                  "field 'blend' is \"screen\", expected \"additive\" or \"normal\""},
+        CheckCase{"a number is not a name", R"({"blend": 1})", {}, "field 'blend' expected string"},
+        CheckCase{"bad element of a list", R"({"layers": ["normal", "glow"]})", {Blend::Additive, 4, 1.0f,
+                  {Blend::Normal, Blend::Additive}}, "field 'layers[1]'"},
+        CheckCase{"negative count clamped", R"({"count": -5})", {Blend::Additive, 0, 1.0f, {}},
+                  "field 'count' = -5 is outside 0..64"},
+        CheckCase{"count above the cap clamped", R"({"count": 1000})", {Blend::Additive, 64, 1.0f, {}},
+                  "field 'count' = 1000 is outside 0..64"},
+        CheckCase{"alpha clamped", R"({"alpha": 2.5})", {Blend::Additive, 4, 1.0f, {}},
+                  "field 'alpha' = 2.5 is outside 0..1"}));
+
+TEST(RecordsTest, ChecksOfNestedRecordsNameTheirPath) {
+    LookSet set;
+    LogCapture log;
+    std::string first;
+    EXPECT_FALSE(ParseRecordStrict(Parse(R"({"looks": [{}, {"count": 99}]})"), set, "Effects/Set", &first));
+    ASSERT_EQ(set.looks.size(), 2u);
+    EXPECT_EQ(set.looks[1].count, 64);
+    EXPECT_NE(first.find("field 'looks[1].count'"), std::string::npos) << first;
+    // The lenient reader keeps the clamped value and says it clamped.
+    LookSet lenient;
+    LogCapture lenientLog;
+    EXPECT_TRUE(ParseRecord(Parse(R"({"looks": [{"count": 99}]})"), lenient, "Effects/Set"));
+    EXPECT_EQ(lenient.looks[0].count, 64);
+    ASSERT_EQ(lenientLog.Lines().size(), 1u);
+    EXPECT_NE(lenientLog.Lines()[0].find("field 'looks[0].count' = 99 is outside 0..64, clamped"), std::string::npos)
+        << lenientLog.Lines()[0];
+}
+
+TEST(RecordsTest, NamedEnumsAreWrittenByName) {
+    LookRecord r{Blend::Normal, 2, 0.5f, {Blend::Additive}};
+    EXPECT_EQ(WriteRecordText(r), R"({"blend":"normal","count":2,"alpha":0.5,"layers":["additive"]})");
+    LookRecord back;
+    EXPECT_TRUE(ParseRecordStrict(nlohmann::json::parse(WriteRecordText(r)), back, "round trip"));
+    EXPECT_EQ(back, r);
 }
 
 }  // namespace

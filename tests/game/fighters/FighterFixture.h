@@ -14,6 +14,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Services.h"
 #include "fighters/FighterTemplates.h"
