@@ -14,6 +14,7 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Resources.h"
+#include "battle/BattleContext.h"
 #include "battle/MapInfo.h"
 #include "battle/MapTemplates.h"
 #include "data/ConfigDataManager.h"
@@ -192,6 +193,12 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
 
     InGameGUI* gui = InGameGUI::I();
     if (Hub* hub = (isPlayer ? gui->p1Hub : gui->p2Hub).Get()) hub->SetAvatar(row.image);
+    if (!isPlayer) {
+        // Until the game flow resolves the rules itself, the opponent's AI reads them from here.
+        BattleRules& rules = BattleContext::Current().rules;
+        rules.enemyAILevel = GameManager::I()->GetEnemyAILevel();
+        rules.isTutorialMatch = GameManager::I()->IsTutorialMatch;
+    }
     fighter->InitFighter(levels, row);
     if (MapInfo* map = currentMap.Get()) {
         engine::Transform* spawn = isPlayer ? map->p1SpawmPoint.Get() : map->p2SpawmPoint.Get();

@@ -137,6 +137,7 @@ void BaseCharacter::ChangeAnimationController(const std::string& skin) {
 void BaseCharacter::ChangeState(BasicState* nextState) {
     if (_isDead || nextState == nullptr) return;
     if (currentState != nullptr) currentState->ExitState();
+    ++stateEntries_;
     currentState = nextState;
     nextState->EnterState();
 }
@@ -377,7 +378,9 @@ void BaseCharacter::OnGetNormalOrHardHit(const HitData& hit, bool hard, Vector3 
             op->OnGetHit(*counter, Vector3{});
             resolvingCounter_ = false;
         }
-        if (counterBase_ != nullptr && !_isDead) counterBase_->ReloadState(nullptr);
+        if (BasicState* own = FindState(StateID::CounterStateID); own != nullptr && !_isDead) {
+            own->ReloadState(nullptr);
+        }
         if (!hard) {
             if (IsPlayerSide() && TutorialManager::I()->OnTutorial) TutorialManager::I()->SetCounterSuccess();
             if (counter != nullptr && !counter->hitFx.empty()) {
@@ -398,12 +401,12 @@ void BaseCharacter::OnGetBrokenHit(const HitData& hit) { EnterHitReaction(hit, f
 void BaseCharacter::EnterHitReaction(const HitData& hit, bool hard) {
     BasicState* before = currentState;
     OnGetDame(hit.dame);
-    BasicState* reaction = hard ? static_cast<BasicState*>(hitHardBase_) : static_cast<BasicState*>(hitNormalBase_);
+    BasicState* reaction = FindState(hard ? StateID::HitHardStateID : StateID::HitNormalStateID);
     if (reaction == nullptr) return;
     if (hard) {
-        hitHardBase_->hitData = hit;
+        static_cast<FighterHitHardState*>(reaction)->hitData = hit;
     } else {
-        hitNormalBase_->hitData = hit;
+        static_cast<FighterHitNormalState*>(reaction)->hitData = hit;
     }
     if (before == reaction) {
         if (!_isDead) reaction->ReloadState(nullptr);
