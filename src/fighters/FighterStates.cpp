@@ -176,13 +176,11 @@ void FighterDashState::ExcuseState() {
     if (!isAtk && _runStateTime > stateData.waitTime) {
         if (BaseCharacter* op = owner_->_oppenent.Get()) {
             Vector2 opPos = op->transform()->position().XY();
-            Vector2 offset{};
             Vector2 arrival = opPos;
-            if (FighterMoveController2D* m = Mover(owner_)) {
-                offset = m->CalDashPosition(opPos);
-                arrival = InsideMap(*m, opPos + offset);
-            }
-            lastOffset = arrival - opPos;
+            if (FighterMoveController2D* m = Mover(owner_)) arrival = InsideMap(*m, opPos + m->CalDashPosition(opPos));
+            // The attack's direction follows where the fighter really arrived.
+            Vector2 offset = arrival - opPos;
+            lastOffset = offset;
             engine::Vector3 p = owner_->transform()->position();
             owner_->transform()->SetPosition({arrival.x, arrival.y, p.z});
             owner_->UpdateFacingEnemy();
