@@ -1,19 +1,18 @@
 #include "ai/AIControl.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/runtime/Services.h"
+#include "battle/BattleContext.h"
 #include "battle/MapInfo.h"
 #include "data/ConfigDataManager.h"
 #include "fighters/NpcControl.h"
-#include "modes/GameManager.h"
-#include "services/TutorialManager.h"
 
 namespace kestrix {
+
+using Act = AIIntent::Act;
 
 namespace {
 constexpr float kTick = 0.05f;
@@ -24,8 +23,6 @@ NpcControl* FindNpc(engine::GameObject* go) {
     }
     return nullptr;
 }
-
-bool IsTutorialMatch() { return GameManager::I()->IsTutorialMatch; }
 }  // namespace
 
 void AIControl::InitData() {
@@ -34,7 +31,7 @@ void AIControl::InitData() {
     _parent = FindNpc(gameObject());
     currentTask = TaskIndex::None;
     hasAiParam = false;
-    int level = GameManager::I()->GetEnemyAILevel();
+    int level = BattleContext::Current().rules.enemyAILevel;
     const ConfigAI* table = ConfigDataManager::configAI();
     const ConfigAIRecord* record = table != nullptr ? table->GetRecord(level) : nullptr;
     if (record == nullptr) {
@@ -54,9 +51,26 @@ float AIControl::GetOpDistance() const {
     return engine::Vector3::Distance(self->position(), npc->_oppenent->transform()->position());
 }
 
-bool AIControl::WillActive(int rate) const {
-    int r = engine::Services::Random().Range(0, 10000) % 100;
-    return r < rate;
+AISight AIControl::Sight() const {
+    AISight s;
+    const BattleContext& battle = BattleContext::Current();
+    s.tutorialMatch = battle.rules.isTutorialMatch;
+    s.tutorialMode = battle.tutorialMode;
+    NpcControl* npc = _parent.Get();
+    if (npc == nullptr) return s;
+    s.distance = GetOpDistance();
+    s.ki = npc->KI();
+    s.fullKi = npc->IsMaxKi();
+    s.maxPowerLevel = npc->isMaxPowerLevel();
+    s.training = npc->trainingMode;
+    if (const BaseCharacter* op = npc->_oppenent.Get()) {
+        s.opponentMaxPowerLevel = op->isMaxPowerLevel();
+        s.opponentDead = op->isDead();
+    }
+    s.canTeleport = npc->dashState->CanEnterState();
+    s.canUltimate = npc->ultimateMoveState->CanEnterState();
+    s.canNormalMove = npc->normalMoveState->CanEnterState();
+    return s;
 }
 
 void AIControl::ForceExecuteState(BasicState* state) {
@@ -64,18 +78,18 @@ void AIControl::ForceExecuteState(BasicState* state) {
 }
 
 void AIControl::ForceChangeTask(TaskIndex task) {
-    if (task == TaskIndex::WantToStrongAtk && IsTutorialMatch()) task = TaskIndex::WantToAtk;
+    if (task == TaskIndex::WantToStrongAtk && BattleContext::Current().rules.isTutorialMatch) task = TaskIndex::WantToAtk;
     currentTask = task;
     if (NpcControl* npc = _parent.Get()) ForceExecuteState(npc->idleState.get());
 }
 
-void AIControl::ExecuteState(BasicState* state, float delay) {
+void AIControl::ExecuteState(StateID id, int comboIndex, float delay) {
     // One tracked change: a new request replaces a pending one instead of racing it.
     if (mChangeRoutine.id != 0) StopCoroutine(mChangeRoutine);
-    mChangeRoutine = StartCoroutine(ExecuteStateRoutine(state, delay));
+    mChangeRoutine = StartCoroutine(ExecuteStateRoutine(id, comboIndex, delay));
 }
 
-engine::Routine AIControl::ExecuteStateRoutine(BasicState* state, float delay) {
+engine::Routine AIControl::ExecuteStateRoutine(StateID id, int comboIndex, float delay) {
     isChangingState = true;
     mCurrentDelay = std::min(mCurrentDelay, delay);
     if (mCurrentDelay < 0.0f) mCurrentDelay = delay;
@@ -85,7 +99,9 @@ engine::Routine AIControl::ExecuteStateRoutine(BasicState* state, float delay) {
         if (mCurrentDelay < 0.0f) {
             isChangingState = false;
             mChangeRoutine = {};
-            ForceExecuteState(state);
+            NpcControl* npc = _parent.Get();
+            // The winner keeps its pose: a change asked for before the win is void.
+            if (npc != nullptr && npc->currentState != npc->winState.get()) ForceExecuteState(npc->FindState(id, comboIndex));
             co_return;
         }
         co_await engine::WaitForSeconds{kTick};
@@ -111,194 +127,57 @@ void AIControl::OnDisable() {
     isChangingState = false;
 }
 
-void AIControl::Alert(StateID stateID) {
-    switch (stateID) {
-        case StateID::AtkComboStateID: alertAtkCombo = true; break;
-        case StateID::SuperMoveStateID: alertAtkStrong = true; break;
-        case StateID::NormalMoveStateID: alertNormalMove = true; break;
-        case StateID::CounterStateID: alertCounter = true; break;
-        default: break;
-    }
-}
-
-void AIControl::AlertUltimateMove() { alertUltimateMove = true; }
-
-void AIControl::ResetAlertData() {
-    alertNormalMove = false;
-    alertUltimateMove = false;
-    alertAtkCombo = false;
-    alertAtkStrong = false;
-    alertCounter = false;
-}
-
-bool AIControl::ReactRangedAlerts() {
-    NpcControl* npc = _parent.Get();
-    const ConfigAIRecord& p = aiParam;
-    if (alertNormalMove && WillActive(p.defend_rate)) {
-        BlockFor(1.5f);
-        return true;
-    }
-    if (alertUltimateMove) {
-        if (npc->dashState->CanEnterState() && WillActive(p.dash_counter_rate)) {
-            ForceExecuteState(npc->dashState.get());
-            return true;
-        }
-        if (WillActive(p.defend_rate)) {
-            BlockFor(3.5f);
-            return true;
-        }
-        if (npc->ultimateMoveState->CanEnterState() && WillActive(p.super_skill_rate)) {
-            ForceChangeTask(TaskIndex::WantToUltimateMove);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AIControl::ReactCloseAlerts(float d) {
-    if (d >= aiParam.defend_move_range) return false;
-    if (alertAtkCombo && WillActive(aiParam.counter_atk_rate)) {
-        BlockFor(1.0f);
-        return true;
-    }
-    if (alertAtkStrong && WillActive(aiParam.counter_strong_atk_rate)) {
-        ForceChangeTask(TaskIndex::WantToAtk);
-        return true;
-    }
-    if (alertCounter && WillActive(aiParam.counter_counter_rate)) {
-        ForceChangeTask(TaskIndex::WantToStrongAtk);
-        return true;
-    }
-    return false;
-}
-
 void AIControl::BlockFor(float seconds) {
     NpcControl* npc = _parent.Get();
     npc->blockState->SetBlockTime(seconds);
     ForceExecuteState(npc->blockState.get());
 }
 
+void AIControl::Apply(const AIIntent& intent, bool moving) {
+    NpcControl* npc = _parent.Get();
+    switch (intent.act) {
+        case Act::None: break;
+        case Act::Approach:
+            if (!moving) {
+                ForceExecuteState(npc->moveState.get());
+            } else if (BaseCharacter* op = npc->_oppenent.Get()) {
+                engine::Vector3 delta = op->transform()->position() - transform()->position();
+                float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+                npc->moveState->moveDirection =
+                    length > 0.0f ? engine::Vector2{delta.x / length, delta.y / length} : engine::Vector2{0, 0};
+            }
+            break;
+        case Act::Enter:
+            if (moving) npc->moveState->moveDirection = {0, 0};
+            ForceExecuteState(npc->FindState(intent.state, intent.combo));
+            break;
+        case Act::Delay: ExecuteState(intent.state, intent.combo, intent.seconds); break;
+        case Act::Block: BlockFor(intent.seconds); break;
+        case Act::Teleport: ForceExecuteState(npc->dashState.get()); break;
+        case Act::Retask: ForceExecuteState(npc->idleState.get()); break;
+        case Act::EndTask:
+            if (moving) npc->moveState->moveDirection = {0, 0};
+            ForceExecuteState(npc->idleState.get());
+            break;
+        case Act::Chain:
+            if (npc->stateID() == StateID::DashStateID) {
+                npc->dashState->ResetDash();
+            } else if (npc->stateID() == StateID::NormalMoveStateID) {
+                npc->normalMoveState->ResetMove();
+            }
+            break;
+        case Act::Win: ForceExecuteState(npc->winState.get()); break;
+    }
+}
+
 void AIControl::IdleStateThinking() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr || TutorialManager::I()->OnTutorial || npc->trainingMode || isChangingState) return;
-    BaseCharacter* op = npc->_oppenent.Get();
-    if (op != nullptr && op->isDead()) {
-        ForceExecuteState(npc->winState.get());
-        return;
-    }
-    if (currentTask == TaskIndex::None) {
-        GetNewTask();
-        return;
-    }
-    float d = GetOpDistance();
-    const ConfigAIRecord& p = aiParam;
-    switch (currentTask) {
-        case TaskIndex::WantToAtk:
-            if (d < p.melee_range) {
-                ExecuteState(npc->atkComboState[0].get(), std::min(0.5f, p.action_delay));
-            } else {
-                ForceExecuteState(npc->moveState.get());
-            }
-            break;
-        case TaskIndex::WantToStrongAtk:
-            if (d < p.strong_atk_range) {
-                ExecuteState(npc->superMoveState.get(), p.action_delay);
-            } else {
-                ForceExecuteState(npc->moveState.get());
-            }
-            break;
-        case TaskIndex::WantToCounter:
-            if (d < p.melee_range) {
-                ExecuteState(npc->counterState.get(), p.action_delay);
-            } else {
-                ForceExecuteState(npc->moveState.get());
-            }
-            break;
-        case TaskIndex::WantToUltimateMove:
-            ForceExecuteState(npc->ultimateMoveState->CanEnterState()
-                                  ? static_cast<BasicState*>(npc->ultimateMoveState.get())
-                                  : npc->chargeEnergyState.get());
-            break;
-        case TaskIndex::WantToTransform:
-        case TaskIndex::WantToChargeEnergy:
-            ForceExecuteState(npc->chargeEnergyState.get());
-            break;
-        case TaskIndex::WantToNormalMove:
-            ForceExecuteState(npc->normalMoveState->CanEnterState()
-                                  ? static_cast<BasicState*>(npc->normalMoveState.get())
-                                  : npc->chargeEnergyState.get());
-            break;
-        case TaskIndex::None: break;
-    }
-}
-
-void AIControl::GetNewTask() {
-    NpcControl* npc = _parent.Get();
-    if (IsTutorialMatch() && engine::Services::Random().Range(0, 100) < 95) return;
-    const ConfigAIRecord& p = aiParam;
-    float d = GetOpDistance();
-    BaseCharacter* op = npc->_oppenent.Get();
-    if (npc->IsMaxKi() && !npc->isMaxPowerLevel()) {
-        if (WillActive(p.transorm_rate) || (op != nullptr && op->isMaxPowerLevel())) {
-            ChangeTask(TaskIndex::WantToTransform);
-            return;
-        }
-    } else if (d > p.melee_range) {
-        if (npc->KI() < 30.0f || (npc->KI() < 100.0f && WillActive(p.charge_rate))) {
-            ChangeTask(TaskIndex::WantToChargeEnergy);
-            return;
-        }
-        if (!npc->isMaxPowerLevel() && WillActive(p.transorm_rate)) {
-            ChangeTask(TaskIndex::WantToTransform);
-            return;
-        }
-    }
-    if (WillActive(p.melee_rate)) {
-        ChangeTask(ChooseMeleeTask());
-        return;
-    }
-    if (d > p.melee_range) {
-        if (WillActive(p.normal_skill_rate)) {
-            ChangeTask(TaskIndex::WantToNormalMove);
-        } else if (WillActive(p.super_skill_rate)) {
-            ChangeTask(TaskIndex::WantToUltimateMove);
-        }
-    }
-}
-
-TaskIndex AIControl::ChooseMeleeTask() {
-    if (IsTutorialMatch()) return TaskIndex::WantToAtk;
-    int r = engine::Services::Random().Range(0, 10000) % 100;
-    if (r < aiParam.atk_combo_rate) return TaskIndex::WantToAtk;
-    if (r < aiParam.atk_combo_rate + aiParam.atk_strong_rate) return TaskIndex::WantToStrongAtk;
-    return TaskIndex::WantToCounter;
+    if (_parent.Get() == nullptr || isChangingState) return;
+    Apply(IdleThinking(Sight()));
 }
 
 void AIControl::MoveStateThinking() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr || isChangingState) return;
-    if (ReactRangedAlerts()) return;
-    float d = GetOpDistance();
-    if (ReactCloseAlerts(d)) return;
-    const ConfigAIRecord& p = aiParam;
-    NPCMoveState* move = npc->moveState.get();
-    if (d < p.melee_range) {
-        move->moveDirection = {0, 0};
-        if (currentTask == TaskIndex::WantToCounter) {
-            ForceExecuteState(npc->counterState.get());
-        } else if (currentTask == TaskIndex::WantToAtk) {
-            ForceExecuteState(npc->atkComboState[0].get());
-        } else {
-            EndCurrentTask();
-        }
-    } else if (d < p.strong_atk_range && currentTask == TaskIndex::WantToStrongAtk) {
-        move->moveDirection = {0, 0};
-        ForceExecuteState(npc->superMoveState.get());
-    } else if (BaseCharacter* op = npc->_oppenent.Get()) {
-        engine::Vector3 delta = op->transform()->position() - transform()->position();
-        float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-        move->moveDirection = length > 0.0f ? engine::Vector2{delta.x / length, delta.y / length} : engine::Vector2{0, 0};
-    }
+    if (_parent.Get() == nullptr || isChangingState) return;
+    Apply(MoveThinking(Sight()), true);
 }
 
 void AIControl::ChargeEnergyStateThinking(bool isMaxKi) {
@@ -307,92 +186,39 @@ void AIControl::ChargeEnergyStateThinking(bool isMaxKi) {
         EndCurrentTask();
         return;
     }
-    if (ReactRangedAlerts()) return;
-    float d = GetOpDistance();
-    if (ReactCloseAlerts(d)) return;
-    if (d < aiParam.defend_move_range && WillActive(aiParam.melee_rate)) ForceChangeTask(ChooseMeleeTask());
+    Apply(ChargeThinking(Sight()));
 }
 
 void AIControl::BlockStateThinking() {
     NpcControl* npc = _parent.Get();
     if (npc == nullptr) return;
     if (alertAtkCombo) npc->blockState->SetBlockTime(0.4f);
-    if (GetOpDistance() < aiParam.melee_range && WillActive(aiParam.block_counter_rate))
-        ForceChangeTask(ChooseMeleeTask());
+    Apply(BlockThinking(Sight()));
 }
 
 void AIControl::AtkComboThinking(int comboIndex, bool isHitOp, bool isHitGuard) {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr || TutorialManager::I()->OnTutorial || isChangingState) return;
-    if (IsTutorialMatch()) {
-        ForceChangeTask(TaskIndex::None);
-        return;
-    }
-    if (comboIndex > 2) {
-        if (isHitOp && npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_combo_rate)) {
-            ExecuteState(npc->dashState.get(), 0.2f);
-        } else {
-            currentTask = TaskIndex::None;
-        }
-        return;
-    }
-    BasicState* next = npc->atkComboState[static_cast<size_t>(comboIndex + 1)].get();
-    if (isHitOp) {
-        ForceExecuteState(next);
-    } else if (isHitGuard) {
-        if (WillActive(aiParam.counter_block_rate)) {
-            ForceChangeTask(TaskIndex::WantToStrongAtk);
-        } else {
-            ExecuteState(next, 0.05f);
-        }
-    } else if (WillActive(aiParam.stop_atk_rate)) {
-        EndCurrentTask();
-    } else {
-        ExecuteState(next, 0.1f);
-    }
+    if (_parent.Get() == nullptr || isChangingState) return;
+    Apply(ComboThinking(Sight(), comboIndex, isHitOp, isHitGuard));
 }
 
 void AIControl::StrongAtkThinging() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr) return;
-    if (npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_strong_rate)) {
-        ForceExecuteState(npc->dashState.get());
-    } else {
-        EndCurrentTask();
-    }
+    if (_parent.Get() == nullptr) return;
+    Apply(StrongAtkFollowUp(Sight()));
 }
 
 void AIControl::CounterThinging() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr) return;
-    if (GetOpDistance() < aiParam.melee_range) {
-        ForceChangeTask(TaskIndex::WantToAtk);
-    } else if (npc->dashState->CanEnterState() && WillActive(aiParam.dash_atk_counter_rate)) {
-        ForceExecuteState(npc->dashState.get());
-    } else {
-        EndCurrentTask();
-    }
+    if (_parent.Get() == nullptr) return;
+    Apply(CounterFollowUp(Sight()));
 }
 
 void AIControl::DashAtkThinging() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr || isChangingState) return;
-    currentTask = TaskIndex::None;
-    if (npc->ultimateMoveState->CanEnterState() && WillActive(aiParam.super_skill_rate)) {
-        ForceChangeTask(TaskIndex::WantToUltimateMove);
-    } else if (npc->dashState->CanEnterState()) {
-        npc->dashState->ResetDash();
-    }
+    if (_parent.Get() == nullptr || isChangingState) return;
+    Apply(DashFollowUp(Sight()));
 }
 
 void AIControl::NormalMoveThinging() {
-    NpcControl* npc = _parent.Get();
-    if (npc == nullptr) return;
-    if (npc->normalMoveState->CanEnterState() && engine::Services::Random().Range(0, 10000) % 100 < 60) {
-        npc->normalMoveState->ResetMove();
-    } else {
-        EndCurrentTask();
-    }
+    if (_parent.Get() == nullptr) return;
+    Apply(NormalMoveFollowUp(Sight()));
 }
 
 }  // namespace kestrix

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
 #include "battle/InGameManager.h"
+#include "combat/AttackStates.h"
 #include "data/ConfigDataManager.h"
 #include "fighters/PlayerControl.h"
 
@@ -16,6 +17,7 @@ namespace kestrix {
 
 namespace {
 using engine::InputButton;
+using Act = AIIntent::Act;
 constexpr float kTick = 0.05f;
 constexpr float kAhead = 0.5f;
 constexpr uint64_t kStreamSalt = 0x6175746f706c6179ull;  // its own stream, apart from the opponent's
@@ -30,7 +32,7 @@ float Distance(BaseCharacter* a, BaseCharacter* b) {
 }  // namespace
 
 bool AutoPlayer::Init(GameDifficult skill, uint64_t seed) {
-    random_.Seed(engine::Random::Mix(seed, kStreamSalt));
+    UseOwnStream(engine::Random::Mix(seed, kStreamSalt));
     const ConfigAI* table = ConfigDataManager::configAI();
     if (table == nullptr) {
         engine::Log::Error("AutoPlayer: the AI table is not loaded");
@@ -41,13 +43,13 @@ bool AutoPlayer::Init(GameDifficult skill, uint64_t seed) {
         engine::Log::Error("AutoPlayer: no AI profile for difficulty %d", static_cast<int>(skill));
         return false;
     }
-    aiParam = profiles[static_cast<size_t>(random_.Range(0, static_cast<int>(profiles.size())))];
+    aiParam = profiles[static_cast<size_t>(Rng().Range(0, static_cast<int>(profiles.size())))];
     hasProfile_ = true;
     return true;
 }
 
 void AutoPlayer::SetProfile(const ConfigAIRecord& profile, uint64_t seed) {
-    random_.Seed(engine::Random::Mix(seed, kStreamSalt));
+    UseOwnStream(engine::Random::Mix(seed, kStreamSalt));
     aiParam = profile;
     hasProfile_ = true;
 }
@@ -62,7 +64,27 @@ BaseCharacter* AutoPlayer::Opponent() const {
     return battle != nullptr ? battle->npcP2.Get() : nullptr;
 }
 
-bool AutoPlayer::WillActive(int rate) { return random_.Range(0, 10000) % 100 < rate; }
+AutoPlayer::StateKey AutoPlayer::KeyOf(const BaseCharacter* fighter) {
+    if (fighter == nullptr || fighter->currentState == nullptr) return {};
+    const auto* combo = dynamic_cast<const FighterAtkComboState*>(fighter->currentState);
+    return {fighter->currentState->ID(), combo != nullptr ? combo->comboIndex() : 0};
+}
+
+AISight AutoPlayer::Sight(BaseCharacter* self, BaseCharacter* op, float d) const {
+    // The player's side plays on in training and is never the tutorial's held opponent.
+    PlayerControl* p = AsPlayer(self);
+    AISight s;
+    s.distance = d;
+    s.ki = self->KI();
+    s.fullKi = self->KI() >= self->maxKI;
+    s.maxPowerLevel = self->isMaxPowerLevel();
+    s.opponentMaxPowerLevel = op->isMaxPowerLevel();
+    s.opponentDead = op->isDead();
+    s.canTeleport = p->dashState->CanEnterState();
+    s.canUltimate = p->ultimateMoveState->CanEnterState();
+    s.canNormalMove = p->normalMoveState->CanEnterState();
+    return s;
+}
 
 void AutoPlayer::Tap(InputButton b) {
     // Down and up between two snapshots still reads as one press.
@@ -151,16 +173,8 @@ void AutoPlayer::RunPending(BaseCharacter* self) {
 
 void AutoPlayer::Observe(BaseCharacter* op) {
     // What the opponent's fighter would have told an AI on its side.
-    const BasicState* s = op->currentState;
-    if (s != lastOpState_ && s != nullptr) {
-        switch (s->ID()) {
-            case StateID::AtkComboStateID: alertAtkCombo = true; break;
-            case StateID::SuperMoveStateID: alertAtkStrong = true; break;
-            case StateID::NormalMoveStateID: alertNormalMove = true; break;
-            case StateID::CounterStateID: alertCounter = true; break;
-            default: break;
-        }
-    }
+    StateKey s = KeyOf(op);
+    if (s != lastOpState_) Alert(s.id);
     lastOpState_ = s;
     if (op->canBeDashAtk && !lastOpDashable_) alertUltimateMove = true;
     lastOpDashable_ = op->canBeDashAtk;
@@ -181,7 +195,7 @@ void AutoPlayer::LateUpdate() {
     if (self == nullptr || op == nullptr || battle == nullptr || !battle->fightStarted || self->isDead() ||
         op->isDead() || !hasProfile_) {
         ClearControls();
-        lastOpState_ = op != nullptr ? op->currentState : nullptr;
+        lastOpState_ = KeyOf(op);
         return;
     }
     Observe(op);
@@ -189,19 +203,19 @@ void AutoPlayer::LateUpdate() {
     lastSelfPos_ = self->transform()->position();
     lastOpPos_ = op->transform()->position();
     hasLastPos_ = true;
-    alertNormalMove = alertUltimateMove = alertAtkCombo = alertAtkStrong = alertCounter = false;
+    ResetAlertData();
 }
 
 void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
     PlayerControl* p = AsPlayer(self);
     if (p == nullptr) return;
-    const BasicState* state = self->currentState;
-    StateID id = self->stateID();
+    StateKey state = KeyOf(self);
+    StateID id = state.id;
     bool entered = state != lastState_;
-    StateID leftID = lastState_ != nullptr ? lastState_->ID() : StateID::NullStateID;
+    StateID leftID = lastState_.id;
     lastState_ = state;
     if (entered) {
-        thoughtCombo_ = nullptr;
+        thoughtCombo_ = -1;
         if (id == StateID::HitNormalStateID || id == StateID::HitHardStateID) {
             // Struck: the task and any countdown are dropped, the thumbs come off.
             currentTask = TaskIndex::None;
@@ -209,9 +223,9 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
             ClearControls();
         }
         if (leftID == StateID::UltimateMoveStateID) currentTask = TaskIndex::None;
-        if (leftID == StateID::NormalMoveStateID && currentTask == TaskIndex::WantToNormalMove &&
-            !(p->normalMoveState->CanEnterState() && random_.Range(0, 10000) % 100 < 60))
-            currentTask = TaskIndex::None;
+        // The opponent's ki blast follow-up, taken once the shot hands back: chain (the task stays) or stop.
+        if (leftID == StateID::NormalMoveStateID && currentTask == TaskIndex::WantToNormalMove)
+            (void)NormalMoveFollowUp(Sight(self, op, Distance(self, op)));
         if (leftID == StateID::BlockStateID) {
             Release(InputButton::BLOCK);
             blockLeft_ = -1.0f;
@@ -222,7 +236,7 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
         }
         if (id == StateID::ChargeEnergyStateID) chargeStartLevel_ = self->currentPowerLevel;
         if (id == StateID::UltimateMoveStateID) tabWait_ = -1.0f;
-        if (id == StateID::IdleStateID || id == StateID::MoveStateID) FollowUp(self, leftID, Distance(self, op));
+        if (id == StateID::IdleStateID || id == StateID::MoveStateID) FollowUp(self, op, leftID, Distance(self, op));
     }
     if (pending_ != Pending::None) {
         RunPending(self);
@@ -243,7 +257,7 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
     switch (id) {
         case StateID::IdleStateID: IdleThinking(self, op, d); break;
         case StateID::MoveStateID: MoveThinking(self, op, d); break;
-        case StateID::ChargeEnergyStateID: ChargeThinking(self, d); break;
+        case StateID::ChargeEnergyStateID: ChargeThinking(self, op, d); break;
         case StateID::BlockStateID:
             blockLeft_ -= engine::Time::deltaTime();
             if (blockLeft_ < 0.0f) {
@@ -251,187 +265,99 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
                 currentTask = TaskIndex::None;
             }
             break;
-        case StateID::AtkComboStateID: ComboThinking(self); break;
-        case StateID::DashStateID: DashThinking(self); break;
+        case StateID::AtkComboStateID: ComboThinking(self, op); break;
+        case StateID::DashStateID: DashThinking(self, op); break;
         case StateID::UltimateMoveStateID:
             // Beam clashes are won by tapping the screen; the opponent pushes every 0.2 s on average.
             tabWait_ -= engine::Time::deltaTime();
             if (tabWait_ < 0.0f) {
                 Tap(InputButton::SCREEN_TAB);
-                tabWait_ = random_.Range(0.0f, 0.4f);
+                tabWait_ = Rng().Range(0.0f, 0.4f);
             }
             break;
         default: StopSteer(); break;
     }
 }
 
+void AutoPlayer::Approach(BaseCharacter* self, BaseCharacter* op) {
+    engine::Vector3 delta = op->transform()->position() - self->transform()->position();
+    float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    if (len > 0.0f) Steer(delta.x / len, delta.y / len);
+}
+
 void AutoPlayer::IdleThinking(BaseCharacter* self, BaseCharacter* op, float d) {
-    PlayerControl* p = AsPlayer(self);
     Release(InputButton::CHARGE);
     Release(InputButton::BLOCK);
     follow_ = Follow::None;
-    if (currentTask == TaskIndex::None) {
-        StopSteer();
-        GetNewTask(self, op, d);
-        return;
-    }
-    const ConfigAIRecord& a = aiParam;
-    auto approach = [&] {
-        engine::Vector3 delta = op->transform()->position() - self->transform()->position();
-        float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-        if (len > 0.0f) Steer(delta.x / len, delta.y / len);
-    };
-    switch (currentTask) {
-        case TaskIndex::WantToAtk:
-            if (d < a.melee_range) {
-                StopSteer();
-                Delay(Pending::Combo, std::min(0.5f, a.action_delay));
-            } else {
-                approach();
-            }
-            break;
-        case TaskIndex::WantToStrongAtk:
-            if (d < a.strong_atk_range) {
-                StopSteer();
-                Delay(Pending::Strong, a.action_delay);
-            } else {
-                approach();
-            }
-            break;
-        case TaskIndex::WantToCounter:
-            if (d < a.melee_range) {
-                StopSteer();
-                Delay(Pending::Counter, a.action_delay);
-            } else {
-                approach();
-            }
-            break;
-        case TaskIndex::WantToUltimateMove:
-            ChargeThen(p->ultimateMoveState->CanEnterState() ? Follow::Ultimate : Follow::None);
-            break;
-        case TaskIndex::WantToTransform:
-        case TaskIndex::WantToChargeEnergy: ChargeThen(Follow::None); break;
-        case TaskIndex::WantToNormalMove:
+    AIIntent i = AIBrain::IdleThinking(Sight(self, op, d));
+    switch (i.act) {
+        case Act::None: StopSteer(); break;
+        case Act::Approach: Approach(self, op); break;
+        case Act::Delay:
             StopSteer();
-            if (p->normalMoveState->CanEnterState()) {
+            if (i.state == StateID::AtkComboStateID) {
+                Delay(Pending::Combo, i.seconds);
+            } else if (i.state == StateID::SuperMoveStateID) {
+                Delay(Pending::Strong, i.seconds);
+            } else if (i.state == StateID::CounterStateID) {
+                Delay(Pending::Counter, i.seconds);
+            }
+            break;
+        case Act::Enter:
+            if (i.state == StateID::UltimateMoveStateID) {
+                ChargeThen(Follow::Ultimate);
+            } else if (i.state == StateID::NormalMoveStateID) {
+                StopSteer();
                 Tap(InputButton::KI);
             } else {
                 ChargeThen(Follow::None);
             }
             break;
-        case TaskIndex::None: break;
+        default: break;
     }
 }
 
-void AutoPlayer::GetNewTask(BaseCharacter* self, BaseCharacter* op, float d) {
-    const ConfigAIRecord& a = aiParam;
-    bool maxKi = self->KI() >= self->maxKI;
-    if (maxKi && !self->isMaxPowerLevel()) {
-        if (WillActive(a.transorm_rate) || op->isMaxPowerLevel()) {
-            currentTask = TaskIndex::WantToTransform;
-            return;
-        }
-    } else if (d > a.melee_range) {
-        if (self->KI() < 30.0f || (self->KI() < 100.0f && WillActive(a.charge_rate))) {
-            currentTask = TaskIndex::WantToChargeEnergy;
-            return;
-        }
-        if (!self->isMaxPowerLevel() && WillActive(a.transorm_rate)) {
-            currentTask = TaskIndex::WantToTransform;
-            return;
-        }
-    }
-    if (WillActive(a.melee_rate)) {
-        currentTask = ChooseMeleeTask();
-        return;
-    }
-    if (d > a.melee_range) {
-        if (WillActive(a.normal_skill_rate)) {
-            currentTask = TaskIndex::WantToNormalMove;
-        } else if (WillActive(a.super_skill_rate)) {
-            currentTask = TaskIndex::WantToUltimateMove;
-        }
-    }
-}
-
-TaskIndex AutoPlayer::ChooseMeleeTask() {
-    int r = random_.Range(0, 10000) % 100;
-    if (r < aiParam.atk_combo_rate) return TaskIndex::WantToAtk;
-    if (r < aiParam.atk_combo_rate + aiParam.atk_strong_rate) return TaskIndex::WantToStrongAtk;
-    return TaskIndex::WantToCounter;
-}
-
-bool AutoPlayer::ReactRangedAlerts(BaseCharacter* self) {
-    PlayerControl* p = AsPlayer(self);
-    const ConfigAIRecord& a = aiParam;
-    if (alertNormalMove && WillActive(a.defend_rate)) {
-        BlockFor(1.5f);
-        return true;
-    }
-    if (alertUltimateMove) {
-        if (p->dashState->CanEnterState() && WillActive(a.dash_counter_rate)) {
+bool AutoPlayer::PressAlertAnswer(const AIIntent& i) {
+    switch (i.act) {
+        case Act::Block: BlockFor(i.seconds); return true;
+        case Act::Teleport:
             Release(InputButton::CHARGE);
             Tap(InputButton::TELEPORT);
             return true;
-        }
-        if (WillActive(a.defend_rate)) {
-            BlockFor(3.5f);
+        case Act::Retask:
+            if (currentTask == TaskIndex::WantToUltimateMove) {
+                ChargeThen(Follow::Ultimate);
+            } else {
+                Release(InputButton::CHARGE);
+                StopSteer();
+            }
             return true;
-        }
-        if (p->ultimateMoveState->CanEnterState() && WillActive(a.super_skill_rate)) {
-            currentTask = TaskIndex::WantToUltimateMove;
-            ChargeThen(Follow::Ultimate);
-            return true;
-        }
+        default: return false;
     }
-    return false;
-}
-
-bool AutoPlayer::ReactCloseAlerts(float d) {
-    const ConfigAIRecord& a = aiParam;
-    if (d >= a.defend_move_range) return false;
-    if (alertAtkCombo && WillActive(a.counter_atk_rate)) {
-        BlockFor(1.0f);
-        return true;
-    }
-    if (alertAtkStrong && WillActive(a.counter_strong_atk_rate)) {
-        currentTask = TaskIndex::WantToAtk;
-        Release(InputButton::CHARGE);
-        StopSteer();
-        return true;
-    }
-    if (alertCounter && WillActive(a.counter_counter_rate)) {
-        currentTask = TaskIndex::WantToStrongAtk;
-        Release(InputButton::CHARGE);
-        StopSteer();
-        return true;
-    }
-    return false;
 }
 
 void AutoPlayer::MoveThinking(BaseCharacter* self, BaseCharacter* op, float d) {
-    if (ReactRangedAlerts(self)) return;
-    if (ReactCloseAlerts(d)) return;
-    const ConfigAIRecord& a = aiParam;
-    if (d < a.melee_range) {
-        StopSteer();
-        if (currentTask == TaskIndex::WantToCounter) {
-            ChargeThen(Follow::Counter);
-        } else if (currentTask == TaskIndex::WantToAtk) {
-            Tap(InputButton::ATK);
-        } else {
-            currentTask = TaskIndex::None;
-        }
-    } else if (d < a.strong_atk_range && currentTask == TaskIndex::WantToStrongAtk) {
-        ChargeThen(Follow::Strong);
-    } else {
-        engine::Vector3 delta = op->transform()->position() - self->transform()->position();
-        float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-        if (len > 0.0f) Steer(delta.x / len, delta.y / len);
+    AIIntent i = AIBrain::MoveThinking(Sight(self, op, d));
+    if (PressAlertAnswer(i)) return;
+    switch (i.act) {
+        case Act::Enter:
+            if (i.state == StateID::CounterStateID) {
+                StopSteer();
+                ChargeThen(Follow::Counter);
+            } else if (i.state == StateID::AtkComboStateID) {
+                StopSteer();
+                Tap(InputButton::ATK);
+            } else if (i.state == StateID::SuperMoveStateID) {
+                ChargeThen(Follow::Strong);
+            }
+            break;
+        case Act::EndTask: StopSteer(); break;
+        case Act::Approach: Approach(self, op); break;
+        default: break;
     }
 }
 
-void AutoPlayer::ChargeThinking(BaseCharacter* self, float d) {
+void AutoPlayer::ChargeThinking(BaseCharacter* self, BaseCharacter* op, float d) {
     PlayerControl* p = AsPlayer(self);
     StopSteer();
     switch (follow_) {
@@ -460,72 +386,38 @@ void AutoPlayer::ChargeThinking(BaseCharacter* self, float d) {
         return;
     }
     if ((held_ & Bit(InputButton::CHARGE)) == 0) return;  // letting go already
-    if (ReactRangedAlerts(self)) return;
-    if (ReactCloseAlerts(d)) return;
-    if (d < aiParam.defend_move_range && WillActive(aiParam.melee_rate)) {
-        currentTask = ChooseMeleeTask();
-        Release(InputButton::CHARGE);
-    }
+    (void)PressAlertAnswer(AIBrain::ChargeThinking(Sight(self, op, d)));
 }
 
-void AutoPlayer::ComboThinking(BaseCharacter* self) {
-    PlayerControl* p = AsPlayer(self);
+void AutoPlayer::ComboThinking(BaseCharacter* self, BaseCharacter* op) {
     auto* combo = dynamic_cast<const FighterAtkComboState*>(self->currentState);
-    if (combo == nullptr || combo == thoughtCombo_ || combo->_runStateTime <= combo->stateData.changeTime) return;
-    thoughtCombo_ = combo;
-    int k = combo->comboIndex();
-    if (k > 2) {
-        if (combo->_isHitOP && p->dashState->CanEnterState() && WillActive(aiParam.dash_atk_combo_rate)) {
-            Delay(Pending::Teleport, 0.2f);
-        } else {
-            currentTask = TaskIndex::None;
-        }
+    if (combo == nullptr || combo->comboIndex() == thoughtCombo_ || combo->_runStateTime <= combo->stateData.changeTime)
         return;
-    }
-    if (combo->_isHitOP) {
+    thoughtCombo_ = combo->comboIndex();
+    AIIntent i = AIBrain::ComboThinking(Sight(self, op, Distance(self, op)), combo->comboIndex(), combo->_isHitOP,
+                                        combo->_isHitBlock);
+    if (i.act == Act::Enter) {
         Tap(InputButton::ATK);
-    } else if (combo->_isHitBlock) {
-        if (WillActive(aiParam.counter_block_rate)) {
-            currentTask = TaskIndex::WantToStrongAtk;
-        } else {
-            Delay(Pending::Combo, 0.05f);
-        }
-    } else if (WillActive(aiParam.stop_atk_rate)) {
-        currentTask = TaskIndex::None;
-    } else {
-        Delay(Pending::Combo, 0.1f);
+    } else if (i.act == Act::Delay) {
+        Delay(i.state == StateID::DashStateID ? Pending::Teleport : Pending::Combo, i.seconds);
     }
 }
 
-void AutoPlayer::FollowUp(BaseCharacter* self, StateID left, float d) {
+void AutoPlayer::FollowUp(BaseCharacter* self, BaseCharacter* op, StateID left, float d) {
     // The opponent's follow-ups to its strong attack and counter, taken once the player's state hands back.
-    PlayerControl* p = AsPlayer(self);
+    AIIntent i;
     if (left == StateID::SuperMoveStateID) {
-        if (p->dashState->CanEnterState() && WillActive(aiParam.dash_atk_strong_rate)) {
-            WantTeleport();
-        } else {
-            currentTask = TaskIndex::None;
-        }
+        i = StrongAtkFollowUp(Sight(self, op, d));
     } else if (left == StateID::CounterStateID) {
-        if (d < aiParam.melee_range) {
-            currentTask = TaskIndex::WantToAtk;
-        } else if (p->dashState->CanEnterState() && WillActive(aiParam.dash_atk_counter_rate)) {
-            WantTeleport();
-        } else {
-            currentTask = TaskIndex::None;
-        }
+        i = CounterFollowUp(Sight(self, op, d));
     }
+    if (i.act == Act::Teleport) WantTeleport();
 }
 
-void AutoPlayer::DashThinking(BaseCharacter* self) {
+void AutoPlayer::DashThinking(BaseCharacter* self, BaseCharacter* op) {
     PlayerControl* p = AsPlayer(self);
     if (p->dashState->_runStateTime <= p->dashState->stateData.changeTime) return;
-    currentTask = TaskIndex::None;
-    if (p->ultimateMoveState->CanEnterState() && WillActive(aiParam.super_skill_rate)) {
-        currentTask = TaskIndex::WantToUltimateMove;
-    } else if (p->dashState->CanEnterState()) {
-        Tap(InputButton::TELEPORT);
-    }
+    if (DashFollowUp(Sight(self, op, Distance(self, op))).act == Act::Chain) Tap(InputButton::TELEPORT);
 }
 
 AutoPlayer* AttachAutoPlayer(GameDifficult skill, uint64_t seed) {

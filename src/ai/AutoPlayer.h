@@ -4,9 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Math.h"
 #include "engine/input/InputTypes.h"
 #include "engine/platform/Random.h"
-#include "ai/AIControl.h"
+#include "ai/AIBrain.h"
 #include "data/ConfigRecords.h"
 #include "modes/GameConfig.h"
 
@@ -15,18 +16,19 @@ namespace kestrix {
 class BaseCharacter;
 class BasicState;
 
-/// Plays the player's side with the opponent AI's decision tables, but only
-/// through the touch controls' bot device: whatever it decides reaches the
-/// fighter the way a thumb would, through InputManager and the player states.
+/// The autoplayer's hand: the opponent's brain plays the player's side, but
+/// only through the touch controls' bot device: each intent becomes presses
+/// that reach the fighter the way a thumb would, through InputManager and the
+/// player states.
 ///
 /// It cannot be told about the opponent's moves, so it watches the opponent's
-/// state changes and raises its own alerts from them. It decides once per
+/// state changes and raises the brain's alerts from them. It decides once per
 /// frame in LateUpdate; the controls are snapshot at the next frame's start,
 /// so every press lands one frame later, as a real press would.
 ///
-/// Its rolls come from its own stream seeded from the world's seed: switching
+/// Its brain draws from its own stream seeded from the world's seed: switching
 /// it on never shifts the opponent's rolls.
-class AutoPlayer : public engine::Component {
+class AutoPlayer : public engine::Component, public AIBrain {
 public:
     /// Picks one profile of `skill` (uniformly among the table's records of that
     /// difficulty); false (logged) when there is none.
@@ -48,23 +50,31 @@ private:
     enum class Follow : uint8_t { None, Strong, Counter, Ultimate };
     enum class Pending : uint8_t { None, Combo, Strong, Counter, Teleport };
 
+    /// A state as the hand tells states apart: its id and, for the combo, its step.
+    struct StateKey {
+        StateID id = StateID::NullStateID;
+        int combo = 0;
+        friend bool operator==(const StateKey&, const StateKey&) = default;
+    };
+    static StateKey KeyOf(const BaseCharacter* fighter);
+
     BaseCharacter* Player() const;
     BaseCharacter* Opponent() const;
     void Observe(BaseCharacter* op);
     float AheadDistance(BaseCharacter* self, BaseCharacter* op);
+    /// What the brain sees from the player's side, the gap being `d`.
+    AISight Sight(BaseCharacter* self, BaseCharacter* op, float d) const;
     void Think(BaseCharacter* self, BaseCharacter* op);
     void IdleThinking(BaseCharacter* self, BaseCharacter* op, float d);
     void MoveThinking(BaseCharacter* self, BaseCharacter* op, float d);
-    void ChargeThinking(BaseCharacter* self, float d);
-    void ComboThinking(BaseCharacter* self);
-    void DashThinking(BaseCharacter* self);
-    void FollowUp(BaseCharacter* self, StateID left, float d);
+    void ChargeThinking(BaseCharacter* self, BaseCharacter* op, float d);
+    void ComboThinking(BaseCharacter* self, BaseCharacter* op);
+    void DashThinking(BaseCharacter* self, BaseCharacter* op);
+    void FollowUp(BaseCharacter* self, BaseCharacter* op, StateID left, float d);
     void WantTeleport() { teleportWindow_ = 1.0f; }
-    bool ReactRangedAlerts(BaseCharacter* self);
-    bool ReactCloseAlerts(float d);
-    void GetNewTask(BaseCharacter* self, BaseCharacter* op, float d);
-    TaskIndex ChooseMeleeTask();
-    [[nodiscard]] bool WillActive(int rate);
+    /// The alert answers of move and charge thinking as presses; true when it acted.
+    bool PressAlertAnswer(const AIIntent& intent);
+    void Approach(BaseCharacter* self, BaseCharacter* op);
 
     // Control actions.
     void Tap(engine::InputButton b);
@@ -78,15 +88,10 @@ private:
     void RunPending(BaseCharacter* self);
     void ClearControls();
 
-    ConfigAIRecord aiParam;
     bool hasProfile_ = false;
-    engine::Random random_{1};
-    TaskIndex currentTask = TaskIndex::None;
 
     // What the opponent did since the last decision.
-    bool alertNormalMove = false, alertUltimateMove = false, alertAtkCombo = false, alertAtkStrong = false,
-         alertCounter = false;
-    const BasicState* lastOpState_ = nullptr;
+    StateKey lastOpState_{};
     bool lastOpDashable_ = false;
     engine::Vector3 lastSelfPos_{}, lastOpPos_{};
     bool hasLastPos_ = false;
@@ -102,8 +107,8 @@ private:
     float tabWait_ = -1.0f;
     float teleportWindow_ = -1.0f;  ///< a teleport decided in a state that cannot take it waits this long
     int chargeStartLevel_ = 0;
-    const BasicState* lastState_ = nullptr;
-    const BasicState* thoughtCombo_ = nullptr;
+    StateKey lastState_{};
+    int thoughtCombo_ = -1;  ///< the combo step of this entry already thought about, or -1
     int64_t presses_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/resources/MathRecords.h"
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
+#include "battle/BattleContext.h"
 #include "battle/MapInfo.h"
 #include "battle/MapTemplates.h"
 #include "data/ConfigDataManager.h"

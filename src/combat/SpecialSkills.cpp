@@ -247,7 +247,15 @@ void PowerOrb::StartSkill(BaseCharacter* skillOwner) {
     isEndSkill = isCheckHitKiBeam = canHitOp = false;
     mCollider = GetComponent<engine::BoxCollider2D>();
     isStartMove = true;
+    // Launched on the way out of the ultimate, the entry is already over: its report goes nowhere.
+    launchedInUltimate_ = skillOwner != nullptr && skillOwner->stateID() == StateID::UltimateMoveStateID;
+    launchEntry_ = skillOwner != nullptr ? skillOwner->stateEntry() : 0;
     Tint(gameObject(), skillOwner);
+}
+
+bool PowerOrb::LauncherRuns(const BaseCharacter* o) const {
+    return o != nullptr && launchedInUltimate_ && o->stateID() == StateID::UltimateMoveStateID &&
+           o->stateEntry() == launchEntry_;
 }
 
 void PowerOrb::Update() {
@@ -313,7 +321,7 @@ void PowerOrb::CheckHit() {
         currentSpeed = final ? moveSpeed : moveSpeed / 5.0f;
         if (final) isEndSkill = true;
         if (GrindHit(o, victim, h.point, hitTime, lastHitTime, hitNormal, hasHitNormal, hitData, hasHitData)) {
-            Report(o, true, false, false);
+            if (LauncherRuns(o)) Report(o, true, false, false);
             return;
         }
     }

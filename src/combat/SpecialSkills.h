@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "battle/NodeRef.h"
 #include "combat/BaseSkill.h"
 #include "engine/core/Math.h"
@@ -69,7 +71,8 @@ private:
 
 /// The S1 orb: grows in the hands, flies once launched, grinds its victim slowed
 /// to a fifth of its speed and passes on; it ends itself a second after leaving
-/// the ±2000 square.
+/// the ±2000 square. Its final hit is reported to the ultimate state entry that
+/// launched it, and dropped once that entry is over.
 class PowerOrb : public BaseSkill, public engine::IPoolable {
 public:
     static constexpr float kArenaLimit = 2000.0f;
@@ -111,8 +114,12 @@ protected:
     void CheckHit();
 
 private:
+    /// Whether the state entry that launched the orb still runs (its final report is for that entry alone).
+    [[nodiscard]] bool LauncherRuns(const BaseCharacter* o) const;
     engine::SpawnPool* pool_ = nullptr;
     bool grown_ = false;
+    bool launchedInUltimate_ = false;
+    uint32_t launchEntry_ = 0;
 };
 
 /// The needle beam fired with a counter wave: visual only, grows every frame.

@@ -102,8 +102,6 @@ const std::string& FighterUltimateMoveState::AnimationName() const {
 }
 
 void FighterUltimateMoveState::EnterState() {
-    retiredEntry_ = IsRetired();
-    if (retiredEntry_) return;
     owner_->ForceFacingEnemy();
     // Only the player's standard ultimate is free during the tutorial.
     bool free = kind_ == UltimateKind::Standard && !IsNpc() && owner_->OnTutorial();
@@ -170,7 +168,6 @@ void FighterUltimateMoveState::PushStep() {
 }
 
 void FighterUltimateMoveState::ExcuseState() {
-    if (retiredEntry_) return;
     ChargeStep();
     switch (kind_) {
         case UltimateKind::Standard: StandardExcuse(); break;
@@ -357,10 +354,6 @@ void FighterUltimateMoveState::ReloadState(const ReloadStateParam* reloadData) {
 }
 
 void FighterUltimateMoveState::CheckNextState() {
-    if (retiredEntry_) {
-        GoIdle();
-        return;
-    }
     switch (kind_) {
         case UltimateKind::Standard:
         case UltimateKind::S1:
@@ -376,11 +369,6 @@ void FighterUltimateMoveState::CheckNextState() {
 }
 
 void FighterUltimateMoveState::ExitState() {
-    if (retiredEntry_) {
-        retiredEntry_ = false;
-        SideExit();
-        return;
-    }
     CameraFxHandle::I()->EndSkillCutscene();
     owner_->canBeDashAtk = false;
     switch (kind_) {
@@ -414,8 +402,6 @@ PlayerUltimateMoveState::PlayerUltimateMoveState(PlayerControl* parent, Ultimate
 
 BasicState* PlayerUltimateMoveState::Idle() const { return _parent->idleState.get(); }
 
-bool PlayerUltimateMoveState::IsRetired() const { return _parent->ultimateMoveState.get() != this; }
-
 bool PlayerUltimateMoveState::TappedPush() const { return _parent->inputCtr && _parent->inputCtr->screenTab; }
 
 void PlayerUltimateMoveState::SideExit() { engine::TouchControls::Get().CancelVibration(); }
@@ -424,8 +410,6 @@ NPCUltimateMoveState::NPCUltimateMoveState(NpcControl* parent, UltimateKind kind
     : FighterUltimateMoveState(parent, kind), _parent(parent) {}
 
 BasicState* NPCUltimateMoveState::Idle() const { return _parent->idleState.get(); }
-
-bool NPCUltimateMoveState::IsRetired() const { return _parent->ultimateMoveState.get() != this; }
 
 void NPCUltimateMoveState::SideExit() {
     if (AIControl* ai = _parent->aiControl.Get()) ai->CompleteTask();

@@ -72,8 +72,6 @@ public:
 protected:
     [[nodiscard]] virtual bool IsNpc() const = 0;
     [[nodiscard]] virtual BasicState* Idle() const = 0;
-    /// Replaced by a power-up: a late (delayed) entry only hands back to idle.
-    [[nodiscard]] virtual bool IsRetired() const = 0;
     /// Player: a screen tap this frame.
     [[nodiscard]] virtual bool TappedPush() const { return false; }
     /// Player: vibration off; NPC: the AI's task is done.
@@ -100,7 +98,6 @@ protected:
     UltimateKind kind_;
     float kiCost_ = 0.0f;
     bool clashReported_ = false;  ///< a ClashStart went out without its ClashEnd
-    bool retiredEntry_ = false;
     BaseCharacter* owner_;
 };
 
@@ -111,7 +108,6 @@ public:
 protected:
     [[nodiscard]] bool IsNpc() const override { return false; }
     [[nodiscard]] BasicState* Idle() const override;
-    [[nodiscard]] bool IsRetired() const override;
     [[nodiscard]] bool TappedPush() const override;
     void SideExit() override;
 
@@ -125,7 +121,6 @@ public:
 protected:
     [[nodiscard]] bool IsNpc() const override { return true; }
     [[nodiscard]] BasicState* Idle() const override;
-    [[nodiscard]] bool IsRetired() const override;
     void SideExit() override;
 
     NpcControl* _parent;

@@ -81,13 +81,8 @@ void BaseCharacter::VibrateLight() const {
 }
 
 void BaseCharacter::ForceState(StateID id) {
-    BasicState* next = idleBase_;
-    switch (id) {
-        case StateID::BlockStateID: next = blockBase_; break;
-        case StateID::CounterStateID: next = counterBase_; break;
-        default: break;
-    }
-    ChangeState(next != nullptr ? next : idleBase_);
+    BasicState* next = FindState(id);
+    ChangeState(next != nullptr ? next : FindState(StateID::IdleStateID));
 }
 
 void BaseCharacter::SetHP(int32_t value) {
@@ -160,6 +155,7 @@ void BaseCharacter::ChangeAnimationController(const std::string& skin) {
 void BaseCharacter::ChangeState(BasicState* nextState) {
     if (_isDead || nextState == nullptr) return;
     if (currentState != nullptr) currentState->ExitState();
+    ++stateEntries_;
     currentState = nextState;
     nextState->EnterState();
 }
@@ -392,7 +388,9 @@ void BaseCharacter::OnGetNormalOrHardHit(const HitData& hit, bool hard, Vector3 
             op->OnGetHit(*counter, Vector3{});
             resolvingCounter_ = false;
         }
-        if (counterBase_ != nullptr && !_isDead) counterBase_->ReloadState(nullptr);
+        if (BasicState* own = FindState(StateID::CounterStateID); own != nullptr && !_isDead) {
+            own->ReloadState(nullptr);
+        }
         if (!hard) {
             Report(BattleEventKind::Counter);
             if (counter != nullptr && !counter->hitFx.empty()) {
@@ -413,12 +411,12 @@ void BaseCharacter::OnGetBrokenHit(const HitData& hit) { EnterHitReaction(hit, f
 void BaseCharacter::EnterHitReaction(const HitData& hit, bool hard) {
     BasicState* before = currentState;
     OnGetDame(hit.dame);
-    BasicState* reaction = hard ? static_cast<BasicState*>(hitHardBase_) : static_cast<BasicState*>(hitNormalBase_);
+    BasicState* reaction = FindState(hard ? StateID::HitHardStateID : StateID::HitNormalStateID);
     if (reaction == nullptr) return;
     if (hard) {
-        hitHardBase_->hitData = hit;
+        static_cast<FighterHitHardState*>(reaction)->hitData = hit;
     } else {
-        hitNormalBase_->hitData = hit;
+        static_cast<FighterHitNormalState*>(reaction)->hitData = hit;
     }
     if (before == reaction) {
         if (!_isDead) reaction->ReloadState(nullptr);

@@ -14,6 +14,7 @@
 #include "fighters/FighterEnums.h"
 #include "battle/BattleEvents.h"
 #include "battle/BattleRules.h"
+#include "fighters/FighterStateSet.h"
 #include "battle/NodeRef.h"
 
 namespace kestrix::engine {
@@ -117,6 +118,10 @@ public:
 
     /// Switches state: exit, enter; refused once dead. The player also alerts the opponent's AI.
     virtual void ChangeState(BasicState* nextState);
+    /// This fighter's state `id` (combo step `comboIndex` for the combo), or null when it has none.
+    [[nodiscard]] BasicState* FindState(StateID id, int comboIndex = 0) const { return states_.Find(id, comboIndex); }
+    /// Counts state entries: what was launched in one entry of a state can tell whether it still runs.
+    [[nodiscard]] uint32_t stateEntry() const { return stateEntries_; }
 
     // Facing and directions (shared by both fighter classes).
     void UpdateFacingEnemy();
@@ -169,33 +174,12 @@ protected:
     /// Hooks of the hit path that only one side has.
     virtual void OnHitReactionEntered(bool /*hard*/) {}
 
-    /// Called by the fighter class once it has built its own states.
-    void LinkSharedStates(BasicState* idle, FighterHitNormalState* hitNormal, FighterHitHardState* hitHard,
-                          BasicState* dead, BasicState* win, BasicState* counter, BasicState* block) {
-        idleBase_ = idle;
-        hitNormalBase_ = hitNormal;
-        hitHardBase_ = hitHard;
-        deadBase_ = dead;
-        winBase_ = win;
-        counterBase_ = counter;
-        blockBase_ = block;
-    }
-
-    // The shared states, set by the fighter class when it builds its own.
-    BasicState* idleBase_ = nullptr;
-    FighterHitNormalState* hitNormalBase_ = nullptr;
-    FighterHitHardState* hitHardBase_ = nullptr;
-    BasicState* deadBase_ = nullptr;
-    BasicState* winBase_ = nullptr;
-    BasicState* counterBase_ = nullptr;
-    BasicState* blockBase_ = nullptr;
-
     /// Set while this fighter's counter hit is being applied to the attacker.
     bool resolvingCounter_ = false;
 
-    /// Ultimate states replaced by a power-up: kept alive while the fighter lives, because a
-    /// pending delayed change (the AI's) may still point at one.
-    std::vector<std::unique_ptr<BasicState>> retiredStates_;
+    /// This fighter's states by id; the fighter class fills it.
+    StateTable states_;
+    uint32_t stateEntries_ = 0;
 
     std::unique_ptr<NullState> nullState_ = std::make_unique<NullState>();
 };

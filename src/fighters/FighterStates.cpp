@@ -1,13 +1,16 @@
 #include "fighters/FighterStates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/AIControl.h"
+#include "battle/MapInfo.h"
 #include "effects/CameraFxHandle.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "fighters/FighterMoveController2D.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
@@ -31,6 +34,17 @@ void Move(BaseCharacter* f, Vector2 delta) {
 FighterEffectSpam* Fx(BaseCharacter* f) { return f->effectSpam.Get(); }
 
 AIControl* Ai(NpcControl* n) { return n->aiControl.Get(); }
+
+// Where the body box fits inside the map's ground, walls and ceiling, as the mover's clamp keeps it.
+Vector2 InsideMap(const FighterMoveController2D& m, Vector2 at) {
+    const MapInfo* map = m.mapInfo.Get();
+    if (map == nullptr) return at;
+    Vector2 h{0, 0};
+    if (const engine::BoxCollider2D* box = m.bodyBoxCollider.Get()) h = box->size() * 0.5f;
+    at.x = std::max(map->left + h.x, std::min(at.x, map->right - h.x));
+    at.y = std::max(map->ground + h.y, std::min(at.y, map->sky - h.y));
+    return at;
+}
 
 }  // namespace
 
@@ -162,11 +176,13 @@ void FighterDashState::ExcuseState() {
     if (!isAtk && _runStateTime > stateData.waitTime) {
         if (BaseCharacter* op = owner_->_oppenent.Get()) {
             Vector2 opPos = op->transform()->position().XY();
-            Vector2 offset{};
-            if (FighterMoveController2D* m = Mover(owner_)) offset = m->CalDashPosition(opPos);
+            Vector2 arrival = opPos;
+            if (FighterMoveController2D* m = Mover(owner_)) arrival = InsideMap(*m, opPos + m->CalDashPosition(opPos));
+            // The attack's direction follows where the fighter really arrived.
+            Vector2 offset = arrival - opPos;
             lastOffset = offset;
             engine::Vector3 p = owner_->transform()->position();
-            owner_->transform()->SetPosition({opPos.x + offset.x, opPos.y + offset.y, p.z});
+            owner_->transform()->SetPosition({arrival.x, arrival.y, p.z});
             owner_->UpdateFacingEnemy();
             AnimationIndex::eAnimationIndex atk;
             if (std::fabs(offset.x) <= std::fabs(offset.y)) {

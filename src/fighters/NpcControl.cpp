@@ -10,14 +10,12 @@
 
 namespace kestrix {
 
-NpcControl::NpcControl() = default;
+NpcControl::NpcControl() : FighterStateSet<NpcStateTypes>(states_) {}
 NpcControl::~NpcControl() = default;
 
 void NpcControl::CreateStates() {
     CreateStateObjects(this);
     MakeUltimateState(currentPowerData().ultimateCustom);
-    LinkSharedStates(idleState.get(), hitNormalState.get(), hitHardState.get(), deadState.get(), winState.get(),
-                     counterState.get(), blockState.get());
 }
 
 void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
@@ -33,7 +31,9 @@ void NpcControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, cons
 }
 
 void NpcControl::MakeUltimateState(const std::string& ultimateCustom) {
-    ReplaceUltimate(MakeNPCUltimateState(this, ultimateCustom), retiredStates_);
+    // A form changes only while charging; were the ultimate running, it is left first so nothing points at it.
+    if (currentState != nullptr && currentState == ultimateMoveState.get()) ChangeState(idleState.get());
+    ReplaceUltimate(MakeNPCUltimateState(this, ultimateCustom));
 }
 
 void NpcControl::CollectDataStates(std::vector<BasicState*>& out) {

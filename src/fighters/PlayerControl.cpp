@@ -7,14 +7,12 @@
 
 namespace kestrix {
 
-PlayerControl::PlayerControl() = default;
+PlayerControl::PlayerControl() : FighterStateSet<PlayerStateTypes>(states_) {}
 PlayerControl::~PlayerControl() = default;
 
 void PlayerControl::CreateStates() {
     CreateStateObjects(this);
     MakeUltimateState(currentPowerData().ultimateCustom);
-    LinkSharedStates(idleState.get(), hitNormalState.get(), hitHardState.get(), deadState.get(), winState.get(),
-                     counterState.get(), blockState.get());
 }
 
 void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, const ConfigFighterRecord& config) {
@@ -29,7 +27,9 @@ void PlayerControl::InitFighter(const std::vector<CharacterInfo>& lvPowerInfo, c
 }
 
 void PlayerControl::MakeUltimateState(const std::string& ultimateCustom) {
-    ReplaceUltimate(MakePlayerUltimateState(this, ultimateCustom), retiredStates_);
+    // A form changes only while charging; were the ultimate running, it is left first so nothing points at it.
+    if (currentState != nullptr && currentState == ultimateMoveState.get()) ChangeState(idleState.get());
+    ReplaceUltimate(MakePlayerUltimateState(this, ultimateCustom));
 }
 
 void PlayerControl::CollectDataStates(std::vector<BasicState*>& out) {

@@ -3,7 +3,7 @@
 #include "ai/AIControl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "modes/GameManager.h"
+#include "battle/BattleContext.h"
 #include "support/WorldFixture.h"
 
 using namespace kestrix;
@@ -36,7 +36,7 @@ TEST_F(AIDelayedChangeTest, ChangeFiresOnTheFirstTickPastItsDelay) {
         int ticks;  // 0.05 s ticks until the countdown goes negative
     } cases[] = {{0.0f, 1}, {0.05f, 2}, {0.1f, 3}, {0.52f, 11}};
     for (const auto& c : cases) {
-        ai->ExecuteState(nullptr, c.delay);
+        ai->ExecuteState(StateID::NullStateID, 0, c.delay);
         EXPECT_TRUE(ai->isChangingState);
         int t = FireTime();
         EXPECT_GE(t, c.ticks * 5) << c.delay;
@@ -46,21 +46,21 @@ TEST_F(AIDelayedChangeTest, ChangeFiresOnTheFirstTickPastItsDelay) {
 }
 
 TEST_F(AIDelayedChangeTest, ACancelledChangeLeavesItsRemainderForTheNext) {
-    ai->ExecuteState(nullptr, 0.33f);
+    ai->ExecuteState(StateID::NullStateID, 0, 0.33f);
     Step(11, 0.01);  // two ticks counted
     ai->ForceStopTask();
     EXPECT_FALSE(ai->isChangingState);
     EXPECT_NEAR(ai->mCurrentDelay, 0.23f, 1e-4);
     Step(50, 0.01);
     EXPECT_FALSE(ai->isChangingState);  // the cancelled routine never fires
-    ai->ExecuteState(nullptr, 0.5f);     // counts down the 0.23 s left, not 0.5 s
+    ai->ExecuteState(StateID::NullStateID, 0, 0.5f);     // counts down the 0.23 s left, not 0.5 s
     int t = FireTime();
     EXPECT_GE(t, 25);
     EXPECT_LE(t, 27);
 }
 
 TEST_F(AIDelayedChangeTest, TicksFollowGameTime) {
-    ai->ExecuteState(nullptr, 0.1f);
+    ai->ExecuteState(StateID::NullStateID, 0, 0.1f);
     engine::Time::SetTimeScale(0.0f);
     Step(100, 0.01);
     EXPECT_TRUE(ai->isChangingState);
@@ -85,11 +85,11 @@ TEST_F(AIDelayedChangeTest, AlertsMapThePlayersStatesAndClearTogether) {
 TEST_F(AIDelayedChangeTest, TutorialMatchNeverPicksTheStrongAttack) {
     ai->aiParam.atk_combo_rate = 0;
     ai->aiParam.atk_strong_rate = 100;
-    GameManager::I()->IsTutorialMatch = true;
+    BattleContext::Current().rules.isTutorialMatch = true;
     for (int i = 0; i < 100; ++i) EXPECT_EQ(ai->ChooseMeleeTask(), TaskIndex::WantToAtk);
     ai->ForceChangeTask(TaskIndex::WantToStrongAtk);
     EXPECT_EQ(ai->currentTask, TaskIndex::WantToAtk);
-    GameManager::I()->IsTutorialMatch = false;
+    BattleContext::Current().rules.isTutorialMatch = false;
     EXPECT_EQ(ai->ChooseMeleeTask(), TaskIndex::WantToStrongAtk);
     ai->ForceChangeTask(TaskIndex::WantToStrongAtk);
     EXPECT_EQ(ai->currentTask, TaskIndex::WantToStrongAtk);

@@ -515,3 +515,40 @@ TEST_F(UltimateTest, NpcBeamAlertsThePlayerSideOnceAndEndsItsAiTask) {
 
 }  // namespace
 }  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+// The orb's final hit reports to the ultimate entry that launched it; once that
+// entry is over (here: the ultimate entered afresh) the report goes nowhere.
+class OrbReportTest : public UltimateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrbReportTest, FinalReportReachesOnlyTheLaunchingEntry) {
+    const bool reentered = GetParam();
+    Fight("Thessa", "Jexa");
+    player->SetKI(player->maxKI);
+    player->ChangeState(player->ultimateMoveState.get());
+    Step(1);
+    std::vector<PowerOrb*> orbs = Live<PowerOrb>();
+    ASSERT_EQ(orbs.size(), 1u);
+    PowerOrb* orb = orbs[0];
+    // Held as a clash holds it, the move outlasts the orb's grind instead of timing out.
+    player->ultimateMoveState->hitUltimateMove = true;
+    for (int i = 0; i < 300 && orb->hitTime < 5; ++i) Step(1);
+    ASSERT_EQ(orb->hitTime, 5);
+    ASSERT_EQ(player->stateID(), StateID::UltimateMoveStateID);
+    if (reentered) {
+        player->SetKI(player->maxKI);
+        player->ChangeState(player->ultimateMoveState.get());
+        player->ultimateMoveState->hitUltimateMove = true;
+    }
+    for (int i = 0; i < 100 && !orb->isEndSkill; ++i) Step(1);
+    ASSERT_TRUE(orb->isEndSkill);
+    // Landed, the report ends the move (idle); dropped, the new entry runs on.
+    EXPECT_EQ(player->stateID() == StateID::UltimateMoveStateID, reentered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OrbReportTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace kestrix::test

@@ -109,7 +109,7 @@ TEST_F(MoveDefenceTest, TeleportOnlyToAKnockedAwayOpponentWithEnoughKi) {
             for (int i = 0; i < 10 && !player->dashState->isAtk; ++i) Step(1);  // waitTime 0.18 s
             ASSERT_TRUE(player->dashState->isAtk);
             engine::Vector2 offset = player->dashState->lastOffset;
-            EXPECT_NEAR(offset.Magnitude(), 20.0f, 1e-3f);
+            EXPECT_LE(offset.Magnitude(), 20.0f + 1e-3f);  // shortened where the map would cut it
             engine::Vector2 arrived = (player->transform()->position() - npc->transform()->position()).XY();
             EXPECT_NEAR((arrived - offset).Magnitude(), 0.0f, 1e-3f);
             auto expected = std::fabs(offset.x) <= std::fabs(offset.y)

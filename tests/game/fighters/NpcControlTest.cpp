@@ -73,7 +73,7 @@ TEST_F(NpcControlTest, HitStopsTheAiTaskAndStunEndClearsIt) {
     Start(p, n);
     AIControl* ai = n->aiControl.Get();
     ai->ChangeTask(TaskIndex::WantToAtk);
-    ai->ExecuteState(n->blockState.get(), 1.0f);
+    ai->ExecuteState(StateID::BlockStateID, 0, 1.0f);
     ASSERT_TRUE(ai->isChangingState);
     HitData h = *p->GetHitData(HitDataIndexName::ATK_COMBO_1);
     n->OnGetHit(h, {});
@@ -167,23 +167,23 @@ namespace {
 
 class RetiredStateTest : public FighterFixture {};
 
-TEST_F(RetiredStateTest, DelayedChangeToAnUltimateReplacedByAPowerUpStaysSafe) {
+TEST_F(RetiredStateTest, DelayedChangeToTheUltimateAcrossAPowerUpEntersTheNewForms) {
     auto* p = MakePlayer(Levels("Rendo", 1), {-200, 25, 0});
     auto* n = MakeNpc(Levels("Jexa", 2), {200, 25, 0}, true);
     Start(p, n);
     BasicState* old = n->ultimateMoveState.get();
-    n->aiControl->ExecuteState(old, 0.1f);
+    n->aiControl->ExecuteState(StateID::UltimateMoveStateID, 0, 0.1f);
     n->PowerUpLevel();
-    EXPECT_NE(n->ultimateMoveState.get(), old);
+    BasicState* next = n->ultimateMoveState.get();
+    EXPECT_NE(next, old);
     EXPECT_EQ(n->currentPowerLevel, 1);
-    // The pending change lands on the old object, which is still alive, and hands back at once.
-    int framesInOld = 0;
-    for (int i = 0; i < 10; ++i) {
+    // The change names the state, so it lands on the form's ultimate as it is when it fires.
+    bool enteredNext = false;
+    for (int i = 0; i < 10 && !enteredNext; ++i) {
         Step(1);
-        framesInOld += n->currentState == old ? 1 : 0;
+        enteredNext = n->currentState == next;
     }
-    EXPECT_EQ(framesInOld, 1);
-    EXPECT_NE(n->stateID(), StateID::UltimateMoveStateID);
+    EXPECT_TRUE(enteredNext);
 }
 
 }  // namespace
