@@ -1,5 +1,8 @@
 #include "BattleFixture.h"
 
+#include <algorithm>
+
+#include "battle/BattleContext.h"
 #include "battle/MapInfo.h"
 #include "effects/CameraFxHandle.h"
 #include "engine/core/GameObject.h"
@@ -207,6 +210,101 @@ TEST_F(BattleFlowTest, TowerStageFightsEveryEnemyBeforeItsResult) {
     ASSERT_TRUE(StepUntil([] { return InGameGUI::I()->openedMenu != MenuId::None; }, 900));
     EXPECT_EQ(InGameGUI::I()->openedMenu, MenuId::TowerRewardMenu);
     EXPECT_TRUE(InGameGUI::I()->openedMenuParamWin);
+}
+
+TEST_F(BattleFlowTest, PreparingABattleLeavesTheSavedDifficultyAlone) {
+    DataManager::I()->saveData.gameDifficult = GameDifficult::EASY;
+    BattleSetup setup;
+    setup.difficulty = GameDifficult::HELL;
+    ASSERT_TRUE(PrepareBattle(setup));
+    EXPECT_EQ(DataManager::I()->gameDifficult(), GameDifficult::EASY);
+    const BattleRules& rules = BattleContext::Current().rules;
+    EXPECT_EQ(rules.matchDifficulty, GameDifficult::HELL);
+    EXPECT_EQ(rules.savedDifficulty, GameDifficult::HELL);  // a battle entered directly plays as it names
+    // The game flow's own rules read the saved difficulty instead.
+    EXPECT_EQ(GameManager::I()->MakeBattleRules().savedDifficulty, GameDifficult::EASY);
+}
+
+TEST_F(BattleFlowTest, AWonTournamentRoundReportsItsOutcomeAfterLeavingTheScene) {
+    BattleSetup setup;
+    setup.mode = GameMode::TOURNAMENT;
+    StartBattle(setup);
+    ASSERT_TRUE(RunOpening());
+    KillOpponent();
+    ASSERT_TRUE(StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; },
+                          900));
+    ASSERT_EQ(InGameManager::Peek(), nullptr);
+    BattleOutcome o = ReadBattleOutcome();
+    EXPECT_TRUE(o.ended);
+    EXPECT_TRUE(o.finished);
+    EXPECT_TRUE(o.playerWon);
+    EXPECT_GT(o.endFrame, 0);
+    EXPECT_GT(o.p1HP, 0);
+    EXPECT_LE(o.p2HP, 0);
+    EXPECT_TRUE(BattleFinished());
+    EXPECT_NE(FormatBattleOutcome(o).find("winner=player"), std::string::npos);
+    EXPECT_TRUE(GameManager::I()->NeedShowRating);
+    EXPECT_EQ(GameManager::I()->defaultMenu, MenuId::TournamentMainMenu);
+}
+
+TEST_F(BattleFlowTest, TheCameraFollowsTheNewOpponentThroughTheReplacement) {
+    BattleSetup setup;
+    setup.mode = GameMode::SURVIVAL;
+    StartBattle(setup);
+    ASSERT_TRUE(RunOpening());
+    KillOpponent();
+    ASSERT_TRUE(StepUntil([&] { return battle->opponentsSpawned == 1; }, 600));
+    CameraFxHandle* cam = CameraFxHandle::I();
+    // From the new opponent's arrival until it fights, the rig frames the player and it.
+    int frames = 0;
+    while (P2()->stateID() == StateID::NullStateID && frames < 200) {
+        ASSERT_EQ(cam->npcP2.Get(), P2()->transform()) << frames;
+        ASSERT_EQ(cam->playerP1.Get(), P1()->transform()) << frames;
+        EXPECT_FALSE(cam->showOnlyP2) << frames;
+        Step(1);
+        ++frames;
+    }
+    EXPECT_GT(frames, 90);  // the arrival takes about four seconds
+}
+
+TEST_F(BattleFlowTest, TheEventsTellTheWholeFightOnce) {
+    std::vector<BattleEvent> seen;
+    int token = BattleContext::Current().events.Subscribe([&](const BattleEvent& e) {
+        if (!IsGaugeEvent(e.kind)) seen.push_back(e);
+    });
+    BattleSetup setup;
+    setup.mode = GameMode::VERSUS;
+    setup.autoplay = true;
+    setup.playerSkill = GameDifficult::HELL;
+    setup.difficulty = GameDifficult::EASY;
+    StartBattle(setup, 11);
+    ASSERT_TRUE(StartAutoplay(setup, 11));
+    ASSERT_TRUE(StepUntil([] { return BattleFinished(); }, 9000));
+    BattleContext::Current().events.Unsubscribe(token);
+    auto count = [&](BattleEventKind k) {
+        return std::count_if(seen.begin(), seen.end(), [k](const BattleEvent& e) { return e.kind == k; });
+    };
+    EXPECT_EQ(count(BattleEventKind::BattleStarted), 1);
+    EXPECT_EQ(count(BattleEventKind::KnockOut), 1);
+    EXPECT_EQ(count(BattleEventKind::Win), 1);
+    EXPECT_EQ(count(BattleEventKind::BattleFinished), 1);
+    EXPECT_GT(count(BattleEventKind::Hit), 0);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().kind, BattleEventKind::BattleFinished);
+    auto ko = std::find_if(seen.begin(), seen.end(), [](const BattleEvent& e) { return e.kind == BattleEventKind::KnockOut; });
+    auto win = std::find_if(seen.begin(), seen.end(), [](const BattleEvent& e) { return e.kind == BattleEventKind::Win; });
+    EXPECT_NE(ko->side, win->side);  // `side` of a knock-out is the fighter knocked out
+    EXPECT_EQ(ko->detail, 1);        // it ended the fight
+    EXPECT_EQ(ko->side == BattleSide::Npc, BattleContext::Current().result.playerWon);
+    // Nothing happens to the fighters between the knock-out and the end of the sequence
+    // (the finishing hit itself is told once it has been taken).
+    for (auto it = ko + 1; it != seen.end(); ++it) {
+        bool finishingHit = it->kind == BattleEventKind::Hit && it->frame == ko->frame && it->side == ko->side;
+        EXPECT_TRUE(finishingHit || it->kind == BattleEventKind::Win || it->kind == BattleEventKind::Death ||
+                    it->kind == BattleEventKind::BattleFinished || it->kind == BattleEventKind::ClashEnd)
+            << BattleEventJson(*it);
+    }
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1].frame, seen[i].frame);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "battle/BattleContext.h"
 #include "game/fighters/FighterFixture.h"
 
 #include <cmath>
 #include <vector>
 
+#include "battle/BattleContext.h"
 #include "combat/KiBlast.h"
 #include "combat/SpecialSkills.h"
 #include "effects/FighterEffectSpam.h"

@@ -1,8 +1,8 @@
-#include "battle/BattleContext.h"
 #include "game/fighters/FighterFixture.h"
 
 #include <cmath>
 
+#include "battle/BattleContext.h"
 #include "fighters/FighterAnimator.h"
 #include "ui/InGameGUI.h"
 #include "fighters/FighterMoveController2D.h"
@@ -238,6 +238,62 @@ TEST_F(EndOfFightTest, WinnerRecordsTheResultAndCarriesItsHp) {
     EXPECT_EQ(p->animator->CurrentAnimationName(), "Tranform_2_2");
     n->SetHP(0);  // a second report changes nothing
     EXPECT_EQ(GameManager::I()->currentHP, 640);
+}
+
+// What is still in flight when a fight is decided (a blast, an orb, the loser's last
+// hit) changes nothing: the winner keeps its HP and its pose, the loser stays down,
+// and the fight ends once.
+TEST_F(EndOfFightTest, AKnockOutIsFinal) {
+    struct Case {
+        bool playerFalls;
+        const char* name;
+    };
+    for (Case c : {Case{false, "the opponent falls"}, Case{true, "the player falls"}}) {
+        auto* p = MakePlayer(Levels("Rendo", 1), {0, 25, 0});
+        auto* n = MakeNpc(Levels("Jexa", 1), {100, 25, 0});
+        Start(p, n);
+        Step(1);
+        int kos = 0, wins = 0;
+        BattleEvents& events = BattleContext::Current().events;
+        int token = events.Subscribe([&](const BattleEvent& e) {
+            kos += e.kind == BattleEventKind::KnockOut;
+            wins += e.kind == BattleEventKind::Win;
+        });
+        BaseCharacter* loser = c.playerFalls ? static_cast<BaseCharacter*>(p) : n;
+        BaseCharacter* winner = c.playerFalls ? static_cast<BaseCharacter*>(n) : p;
+        BasicState* pose = c.playerFalls ? static_cast<BasicState*>(n->winState.get()) : p->winState.get();
+        auto hit = [](HitType type, int dame) {
+            HitData h;
+            h.index = HitDataIndexName::ATK_COMBO_4;
+            h.hitType = type;
+            h.dame = dame;
+            h.pushForce = 300;
+            h.moveTime = 0.6f;
+            h.stunTime = 0.9f;
+            return h;
+        };
+        winner->SetHP(300);
+        loser->OnGetHit(hit(HitType::Normal, 100000), {});
+        ASSERT_TRUE(loser->isDead()) << c.name;
+        EXPECT_EQ(winner->currentState, pose) << c.name;
+        // A late hit on either side, a second finishing hit and a direct HP change.
+        winner->OnGetHit(hit(HitType::Hard, 100000), {});
+        loser->OnGetHit(hit(HitType::Normal, 50), {});
+        winner->SetHP(0);
+        Step(30);
+        EXPECT_EQ(winner->HP(), 300) << c.name;
+        EXPECT_FALSE(winner->isDead()) << c.name;
+        EXPECT_EQ(winner->currentState, pose) << c.name;
+        EXPECT_LE(loser->HP(), 0) << c.name;
+        EXPECT_EQ(kos, 1) << c.name;
+        EXPECT_EQ(wins, 1) << c.name;
+        EXPECT_TRUE(BattleContext::Current().result.ended);
+        EXPECT_EQ(BattleContext::Current().result.playerWon, !c.playerFalls) << c.name;
+        events.Unsubscribe(token);
+        engine::DestroyImmediate(p->gameObject());
+        engine::DestroyImmediate(n->gameObject());
+        Step(1);
+    }
 }
 
 }  // namespace
