@@ -1,20 +1,25 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Log.h"
 
 namespace kestrix::engine {
 namespace {
 thread_local World* tCurrent = nullptr;
+std::atomic<uint32_t> gNextWorldId{1};
 // Doubles accumulate 1/30 s steps with rounding error; without slack a
 // one-second wait could take 31 frames instead of 30.
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+World::World()
+    : id_(gNextWorldId.fetch_add(1, std::memory_order_relaxed)), scenes_(std::make_unique<SceneManager>(*this)) {
     previous_ = tCurrent;
     tCurrent = this;
     slots_.push_back({});  // index 0 is the null handle
@@ -40,6 +45,7 @@ World::~World() {
     components_.clear();
     componentFlags_.clear();
     while (!systems_.empty()) systems_.pop_back();  // reverse creation order
+    ClearSingleInstances();
     scenes_.reset();
     tCurrent = before == this ? previous_ : before;
 }
@@ -57,7 +63,7 @@ Handle World::Register(Object* object) {
         slots_.push_back({});
     }
     slots_[index].object = object;
-    object->handle_ = {index, slots_[index].generation};
+    object->handle_ = {index, slots_[index].generation, id_};
     object->world_ = this;
     return object->handle_;
 }
@@ -72,9 +78,50 @@ void World::Unregister(Object* object) {
 }
 
 Object* World::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    if (h.index == 0) return nullptr;
+    if (h.world != id_) [[unlikely]] return ForeignHandle(h);
+    if (h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
+}
+
+Object* World::ForeignHandle(Handle h) const {
+    if (foreignHandleHook_) {
+        foreignHandleHook_(h);
+        return nullptr;
+    }
+#ifndef NDEBUG
+    // Its slot number means nothing here: reading it would hand out another world's object.
+    Log::Error("handle %u/%u made in world %u was resolved in world %u", h.index, h.generation, h.world, id_);
+    std::abort();
+#else
+    return nullptr;
+#endif
+}
+
+void World::SetSingleInstance(size_t slot, void* instance, void (*destroy)(void*)) {
+    if (slot >= singles_.size()) {
+        if (instance == nullptr) return;
+        singles_.resize(slot + 1);
+    }
+    SingleSlot old = std::exchange(singles_[slot], SingleSlot{instance, instance != nullptr ? destroy : nullptr});
+    if (old.destroy != nullptr) std::erase(ownedSingles_, slot);
+    if (singles_[slot].destroy != nullptr) ownedSingles_.push_back(slot);
+    // Last, with the table consistent: the destructor may use other single instances.
+    if (old.destroy != nullptr && old.instance != instance) old.destroy(old.instance);
+}
+
+void World::ClearSingleInstances() {
+    for (SingleSlot& s : singles_) {
+        if (s.destroy == nullptr) s.instance = nullptr;
+    }
+    // A destructor may make another instance; that one goes too.
+    while (!ownedSingles_.empty()) {
+        const size_t slot = ownedSingles_.back();
+        ownedSingles_.pop_back();
+        SingleSlot old = std::exchange(singles_[slot], SingleSlot{});
+        if (old.instance != nullptr) old.destroy(old.instance);
+    }
 }
 
 GameObject* World::CreateGameObject(std::string name) {
