@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -13,6 +14,10 @@ namespace kestrix::engine {
 namespace {
 thread_local World* tCurrent = nullptr;
 std::atomic<uint32_t> gNextWorldId{1};
+// Every live world, so one that goes away is never restored as current later
+// through another's `previous_` (worlds may end in any order).
+std::mutex gLiveMutex;
+std::vector<World*> gLive;
 // Doubles accumulate 1/30 s steps with rounding error; without slack a
 // one-second wait could take 31 frames instead of 30.
 constexpr double kWaitEpsilon = 1e-6;
@@ -23,6 +28,8 @@ World::World()
     previous_ = tCurrent;
     tCurrent = this;
     slots_.push_back({});  // index 0 is the null handle
+    std::lock_guard lock(gLiveMutex);
+    gLive.push_back(this);
 }
 
 World::~World() {
@@ -47,6 +54,11 @@ World::~World() {
     while (!systems_.empty()) systems_.pop_back();  // reverse creation order
     ClearSingleInstances();
     scenes_.reset();
+    std::lock_guard lock(gLiveMutex);
+    std::erase(gLive, this);
+    for (World* w : gLive) {
+        if (w->previous_ == this) w->previous_ = previous_;
+    }
     tCurrent = before == this ? previous_ : before;
 }
 
