@@ -11,8 +11,10 @@
 #include "engine/core/Log.h"
 
 namespace kestrix::engine {
+namespace detail {
+constinit thread_local World* tCurrentWorld = nullptr;
+}
 namespace {
-thread_local World* tCurrent = nullptr;
 std::atomic<uint32_t> gNextWorldId{1};
 // Every live world, so one that goes away is never restored as current later
 // through another's `previous_` (worlds may end in any order).
@@ -25,16 +27,16 @@ constexpr double kWaitEpsilon = 1e-6;
 
 World::World()
     : id_(gNextWorldId.fetch_add(1, std::memory_order_relaxed)), scenes_(std::make_unique<SceneManager>(*this)) {
-    previous_ = tCurrent;
-    tCurrent = this;
+    previous_ = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     slots_.push_back({});  // index 0 is the null handle
     std::lock_guard lock(gLiveMutex);
     gLive.push_back(this);
 }
 
 World::~World() {
-    World* before = tCurrent;
-    tCurrent = this;
+    World* before = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     shuttingDown_ = true;
     for (auto& s : systems_) s.system->OnWorldShutdown();
     std::vector<Handle> roots;
@@ -59,11 +61,10 @@ World::~World() {
     for (World* w : gLive) {
         if (w->previous_ == this) w->previous_ = previous_;
     }
-    tCurrent = before == this ? previous_ : before;
+    detail::tCurrentWorld = before == this ? previous_ : before;
 }
 
-World* World::Current() { return tCurrent; }
-void World::MakeCurrent() { tCurrent = this; }
+void World::MakeCurrent() { detail::tCurrentWorld = this; }
 
 Handle World::Register(Object* object) {
     uint32_t index;
@@ -175,8 +176,8 @@ size_t World::ComponentCount() const {
 }
 
 void World::Step(double realSeconds) {
-    World* before = tCurrent;
-    tCurrent = this;
+    World* before = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     time_.Advance(realSeconds);
     RunPhase(FramePhase::BeginFrame);
     UpdateComponents(false);
@@ -189,7 +190,7 @@ void World::Step(double realSeconds) {
     RunPhase(FramePhase::EndFrame);
     if (renderingEnabled_) RunPhase(FramePhase::Render);
     Compact();
-    tCurrent = before;
+    detail::tCurrentWorld = before;
 }
 
 void World::RunPhase(FramePhase phase) {

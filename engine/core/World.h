@@ -14,6 +14,12 @@
 
 namespace kestrix::engine {
 
+class World;
+namespace detail {
+// Constant-initialised, so reading it from any file is one thread-local load.
+extern constinit thread_local World* tCurrentWorld;
+}  // namespace detail
+
 /// Steps of a frame where engine systems do their work, in frame order.
 enum class FramePhase : uint8_t {
     BeginFrame,   // after platform events: input snapshot
@@ -44,7 +50,7 @@ public:
     World& operator=(const World&) = delete;
 
     /// The current world of this thread (set by constructing one or MakeCurrent).
-    static World* Current();
+    static World* Current() { return detail::tCurrentWorld; }
     void MakeCurrent();
     /// Unique in the process for its whole run (never reused, unlike addresses).
     [[nodiscard]] uint32_t id() const { return id_; }

@@ -15,7 +15,8 @@ namespace kestrix {
 /// overlay "PAUSED" with Resume and Exit. Opened by the pause button, Escape
 /// or P, or a pad's Start while the pause button is up; the same keys resume.
 /// Opening pauses both fighters (their sounds) and holds the pause request on
-/// the world's time (scale 0, whatever else is held); Resume undoes both; Exit asks to leave the battle (InGameGUI::leaveRequested).
+/// the world's time (scale 0, whatever else is held); Resume undoes both; Exit
+/// asks to leave the battle (InGameGUI::leaveRequested).
 class PauseOverlay : public engine::ManualSingletonMono<PauseOverlay> {
 public:
     /// Off while a replay is recorded or played back: a pause is not part of one.
