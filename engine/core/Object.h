@@ -7,10 +7,12 @@ namespace kestrix::engine {
 class World;
 
 /// Generation-checked id of a live engine object. Index 0 is never used, so a
-/// default handle is null.
+/// default handle is null. `world` is the id of the world that made it: a
+/// handle only resolves in its own world.
 struct Handle {
     uint32_t index = 0;
     uint32_t generation = 0;
+    uint32_t world = 0;
     constexpr bool operator==(const Handle&) const = default;
     [[nodiscard]] constexpr bool IsNull() const { return index == 0; }
 };
@@ -25,6 +27,8 @@ public:
 
     [[nodiscard]] Handle GetHandle() const { return handle_; }
     [[nodiscard]] uint32_t GetInstanceID() const { return handle_.index; }
+    /// The world that registered this object (null before it is registered).
+    [[nodiscard]] World* ownerWorld() const { return world_; }
     /// True from Destroy until the end of the frame, when the object goes away.
     [[nodiscard]] bool IsDestroyPending() const { return destroyPending_; }
 
@@ -36,7 +40,8 @@ private:
     bool destroyPending_ = false;
 };
 
-/// Resolves a handle in the current thread's world (null when gone).
+/// Resolves a handle in the current thread's world (null when gone; a handle of
+/// another world is a bug: it aborts in debug builds and reads null otherwise).
 Object* ResolveHandle(Handle h);
 
 /// A weak handle: reads as null once its object has been destroyed.

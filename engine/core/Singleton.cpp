@@ -1,16 +1,18 @@
 #include "engine/core/Singleton.h"
 
+#include <atomic>
+
 namespace kestrix::engine {
 namespace {
-thread_local std::vector<void (*)()> tResets;
+std::atomic<size_t> gNextSlot{0};
 }
 
 namespace detail {
-void RegisterSingletonReset(void (*reset)()) { tResets.push_back(reset); }
+size_t NextSingletonSlot() { return gNextSlot.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace detail
 
 void ResetAllSingletons() {
-    for (auto* reset : tResets) reset();
+    if (World* w = World::Current()) w->ClearSingleInstances();
 }
 
 }  // namespace kestrix::engine

@@ -2,9 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -25,101 +24,106 @@ std::string TypeName() {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-/// Resets every single instance of this thread (tests, and between simulated matches).
+/// Forgets every single instance of the current world (plain ones are destroyed).
+/// A new world starts with none, so this is only needed to start over inside one world.
 void ResetAllSingletons();
 namespace detail {
-void RegisterSingletonReset(void (*reset)());
+/// A process-wide slot number per single-instance type, the same in every world.
+size_t NextSingletonSlot();
+template <class T>
+size_t SingletonSlot() {
+    static const size_t slot = NextSingletonSlot();
+    return slot;
 }
+}  // namespace detail
 
-/// A component with one instance: I() returns the stored one, else finds an
-/// active one in the loaded scenes, else creates it on a new object named
-/// "[@" + type name + "]". Never returns null while a world exists.
+/// A component with one instance per world: I() returns the stored one, else
+/// finds an active one in the loaded scenes, else creates it on a new object
+/// named "[@" + type name + "]". Never returns null while a world exists.
 template <class T>
 class SingletonMono : public Component {
 public:
     static T* I() {
-        if (sInstance != nullptr) return sInstance;
         World* w = World::Current();
         if (w == nullptr) return nullptr;
+        if (void* stored = w->SingleInstance(Slot())) return static_cast<T*>(stored);
         if (T* found = w->FindObjectOfType<T>()) {
-            Store(found);
+            w->SetSingleInstance(Slot(), found);
             return found;
         }
         GameObject* go = w->CreateGameObject("[@" + TypeName<T>() + "]");
         T* made = go->AddComponent<T>();
-        Store(made);
+        w->SetSingleInstance(Slot(), made);
         return made;
     }
     /// The stored instance without searching or creating (may be null).
-    static T* Peek() { return sInstance; }
-    static void ResetInstanceForTests() { sInstance = nullptr; }
+    static T* Peek() {
+        World* w = World::Current();
+        return w != nullptr ? static_cast<T*>(w->SingleInstance(Slot())) : nullptr;
+    }
+    static void ResetInstanceForTests() {
+        if (World* w = World::Current()) w->SetSingleInstance(Slot(), nullptr);
+    }
 
 protected:
     ~SingletonMono() override {
-        if (sInstance == static_cast<void*>(this)) sInstance = nullptr;
+        World* w = this->ownerWorld();
+        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this)) w->SetSingleInstance(Slot(), nullptr);
     }
 
 private:
-    static void Store(T* t) {
-        sInstance = t;
-        static thread_local bool registered = false;
-        if (!registered) {
-            registered = true;
-            detail::RegisterSingletonReset(&SingletonMono::ResetInstanceForTests);
-        }
-    }
-    static inline thread_local T* sInstance = nullptr;
+    static size_t Slot() { return detail::SingletonSlot<SingletonMono>(); }
 };
 
-/// A component that registers itself at creation when no instance is
-/// registered, unregisters at destruction, and is never created on demand.
+/// A component that registers itself in its world when attached if none is
+/// registered there, unregisters at destruction, and is never created on demand.
 template <class T>
 class ManualSingletonMono : public Component {
 public:
-    static T* I() { return sInstance; }
-    static void ResetInstanceForTests() { sInstance = nullptr; }
+    static T* I() {
+        World* w = World::Current();
+        return w != nullptr ? static_cast<T*>(w->SingleInstance(Slot())) : nullptr;
+    }
+    static void ResetInstanceForTests() {
+        if (World* w = World::Current()) w->SetSingleInstance(Slot(), nullptr);
+    }
 
 protected:
     void OnAttached() override {
-        if (sInstance == nullptr) {
-            sInstance = static_cast<T*>(this);
-            static thread_local bool registered = false;
-            if (!registered) {
-                registered = true;
-                detail::RegisterSingletonReset(&ManualSingletonMono::ResetInstanceForTests);
-            }
-        }
+        World* w = this->ownerWorld();
+        if (w != nullptr && w->SingleInstance(Slot()) == nullptr) w->SetSingleInstance(Slot(), static_cast<T*>(this));
     }
     ~ManualSingletonMono() override {
-        if (sInstance == static_cast<void*>(this)) sInstance = nullptr;
+        World* w = this->ownerWorld();
+        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this)) w->SetSingleInstance(Slot(), nullptr);
     }
 
 private:
-    static inline thread_local T* sInstance = nullptr;
+    static size_t Slot() { return detail::SingletonSlot<ManualSingletonMono>(); }
 };
 
-/// A plain object constructed the first time the class is used.
+/// A plain object made the first time the class is used in a world, owned by
+/// that world (destroyed with it, after its objects). Null with no world.
 template <class T>
 class Singleton {
 public:
     static T* I() {
-        if (!sInstance) {
-            sInstance = std::make_unique<T>();
-            static thread_local bool registered = false;
-            if (!registered) {
-                registered = true;
-                detail::RegisterSingletonReset(&Singleton::ResetInstanceForTests);
-            }
-        }
-        return sInstance.get();
+        World* w = World::Current();
+        if (w == nullptr) return nullptr;
+        if (void* stored = w->SingleInstance(Slot())) return static_cast<T*>(stored);
+        T* made = new T();
+        w->SetSingleInstance(Slot(), made, [](void* p) { delete static_cast<T*>(p); });
+        return made;
     }
-    static void ResetInstanceForTests() { sInstance.reset(); }
+    static void ResetInstanceForTests() {
+        if (World* w = World::Current()) w->SetSingleInstance(Slot(), nullptr);
+    }
 
 protected:
     Singleton() = default;
 
 private:
-    static inline thread_local std::unique_ptr<T> sInstance;
+    static size_t Slot() { return detail::SingletonSlot<Singleton>(); }
 };
 
 }  // namespace kestrix::engine

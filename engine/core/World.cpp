@@ -1,28 +1,42 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 
 namespace kestrix::engine {
+namespace detail {
+constinit thread_local World* tCurrentWorld = nullptr;
+}
 namespace {
-thread_local World* tCurrent = nullptr;
+std::atomic<uint32_t> gNextWorldId{1};
+// Every live world, so one that goes away is never restored as current later
+// through another's `previous_` (worlds may end in any order).
+std::mutex gLiveMutex;
+std::vector<World*> gLive;
 // Doubles accumulate 1/30 s steps with rounding error; without slack a
 // one-second wait could take 31 frames instead of 30.
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
-    previous_ = tCurrent;
-    tCurrent = this;
+World::World()
+    : id_(gNextWorldId.fetch_add(1, std::memory_order_relaxed)), scenes_(std::make_unique<SceneManager>(*this)) {
+    previous_ = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     slots_.push_back({});  // index 0 is the null handle
+    std::lock_guard lock(gLiveMutex);
+    gLive.push_back(this);
 }
 
 World::~World() {
-    World* before = tCurrent;
-    tCurrent = this;
+    World* before = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     shuttingDown_ = true;
     for (auto& s : systems_) s.system->OnWorldShutdown();
     std::vector<Handle> roots;
@@ -40,12 +54,17 @@ World::~World() {
     components_.clear();
     componentFlags_.clear();
     while (!systems_.empty()) systems_.pop_back();  // reverse creation order
+    ClearSingleInstances();
     scenes_.reset();
-    tCurrent = before == this ? previous_ : before;
+    std::lock_guard lock(gLiveMutex);
+    std::erase(gLive, this);
+    for (World* w : gLive) {
+        if (w->previous_ == this) w->previous_ = previous_;
+    }
+    detail::tCurrentWorld = before == this ? previous_ : before;
 }
 
-World* World::Current() { return tCurrent; }
-void World::MakeCurrent() { tCurrent = this; }
+void World::MakeCurrent() { detail::tCurrentWorld = this; }
 
 Handle World::Register(Object* object) {
     uint32_t index;
@@ -57,7 +76,7 @@ Handle World::Register(Object* object) {
         slots_.push_back({});
     }
     slots_[index].object = object;
-    object->handle_ = {index, slots_[index].generation};
+    object->handle_ = {index, slots_[index].generation, id_};
     object->world_ = this;
     return object->handle_;
 }
@@ -72,9 +91,50 @@ void World::Unregister(Object* object) {
 }
 
 Object* World::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    if (h.index == 0) return nullptr;
+    if (h.world != id_) [[unlikely]] return ForeignHandle(h);
+    if (h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
+}
+
+Object* World::ForeignHandle(Handle h) const {
+    if (foreignHandleHook_) {
+        foreignHandleHook_(h);
+        return nullptr;
+    }
+#ifndef NDEBUG
+    // Its slot number means nothing here: reading it would hand out another world's object.
+    Log::Error("handle %u/%u made in world %u was resolved in world %u", h.index, h.generation, h.world, id_);
+    std::abort();
+#else
+    return nullptr;
+#endif
+}
+
+void World::SetSingleInstance(size_t slot, void* instance, void (*destroy)(void*)) {
+    if (slot >= singles_.size()) {
+        if (instance == nullptr) return;
+        singles_.resize(slot + 1);
+    }
+    SingleSlot old = std::exchange(singles_[slot], SingleSlot{instance, instance != nullptr ? destroy : nullptr});
+    if (old.destroy != nullptr) std::erase(ownedSingles_, slot);
+    if (singles_[slot].destroy != nullptr) ownedSingles_.push_back(slot);
+    // Last, with the table consistent: the destructor may use other single instances.
+    if (old.destroy != nullptr && old.instance != instance) old.destroy(old.instance);
+}
+
+void World::ClearSingleInstances() {
+    for (SingleSlot& s : singles_) {
+        if (s.destroy == nullptr) s.instance = nullptr;
+    }
+    // A destructor may make another instance; that one goes too.
+    while (!ownedSingles_.empty()) {
+        const size_t slot = ownedSingles_.back();
+        ownedSingles_.pop_back();
+        SingleSlot old = std::exchange(singles_[slot], SingleSlot{});
+        if (old.instance != nullptr) old.destroy(old.instance);
+    }
 }
 
 GameObject* World::CreateGameObject(std::string name) {
@@ -116,8 +176,8 @@ size_t World::ComponentCount() const {
 }
 
 void World::Step(double realSeconds) {
-    World* before = tCurrent;
-    tCurrent = this;
+    World* before = detail::tCurrentWorld;
+    detail::tCurrentWorld = this;
     time_.Advance(realSeconds);
     RunPhase(FramePhase::BeginFrame);
     UpdateComponents(false);
@@ -130,7 +190,7 @@ void World::Step(double realSeconds) {
     RunPhase(FramePhase::EndFrame);
     if (renderingEnabled_) RunPhase(FramePhase::Render);
     Compact();
-    tCurrent = before;
+    detail::tCurrentWorld = before;
 }
 
 void World::RunPhase(FramePhase phase) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@
 #include "engine/core/Time.h"
 
 namespace kestrix::engine {
+
+class World;
+namespace detail {
+// Constant-initialised, so reading it from any file is one thread-local load.
+extern constinit thread_local World* tCurrentWorld;
+}  // namespace detail
 
 /// Steps of a frame where engine systems do their work, in frame order.
 enum class FramePhase : uint8_t {
@@ -42,8 +50,10 @@ public:
     World& operator=(const World&) = delete;
 
     /// The current world of this thread (set by constructing one or MakeCurrent).
-    static World* Current();
+    static World* Current() { return detail::tCurrentWorld; }
     void MakeCurrent();
+    /// Unique in the process for its whole run (never reused, unlike addresses).
+    [[nodiscard]] uint32_t id() const { return id_; }
 
     /// Runs one whole frame that took `realSeconds` of real time.
     void Step(double realSeconds);
@@ -108,6 +118,20 @@ public:
     void SendApplicationPause(bool paused);
 
     [[nodiscard]] Object* Resolve(Handle h) const;
+    /// Replaces what a handle of another world does when resolved here (it still
+    /// reads null). Without one, debug builds log and abort; tests put one in.
+    void SetForeignHandleHook(std::function<void(Handle)> hook) { foreignHandleHook_ = std::move(hook); }
+
+    // Single instances (engine/core/Singleton.h): one slot per type, numbered
+    // process-wide, so a lookup is an index and no instance leaks between worlds.
+    [[nodiscard]] void* SingleInstance(size_t slot) const {
+        return slot < singles_.size() ? singles_[slot].instance : nullptr;
+    }
+    /// Stores `instance` (null clears). With `destroy` the world owns it: it is
+    /// destroyed when replaced, cleared, or with the world after its objects.
+    void SetSingleInstance(size_t slot, void* instance, void (*destroy)(void*) = nullptr);
+    /// Forgets every stored instance and destroys the owned ones, newest first.
+    void ClearSingleInstances();
 
     // Routines (used by Component and the wait awaitables).
     Coroutine StartRoutine(Component* owner, Routine routine);
@@ -136,12 +160,17 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
+    struct SingleSlot {
+        void* instance = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
     struct DelayedDestroy {
         Handle handle;
         double at;
     };
 
     Handle Register(Object* object);
+    Object* ForeignHandle(Handle h) const;
     void Unregister(Object* object);
     void RegisterComponent(Component* c);
     /// The component may have become active and enabled: the frame loop looks at it again.
@@ -158,6 +187,7 @@ private:
     void Retire(Component* c);
     void Compact();
 
+    uint32_t id_;
     TimeState time_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<Slot> slots_;
@@ -170,6 +200,9 @@ private:
     std::vector<Object*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<SystemSlot> systems_;
+    std::vector<SingleSlot> singles_;
+    std::vector<size_t> ownedSingles_;  // slots of owned instances, in creation order
+    std::function<void(Handle)> foreignHandleHook_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished entries, reused by StartRoutine
     uint32_t nextRoutineId_ = 1;

@@ -111,21 +111,27 @@ void CameraFxHandle::EndSkillCutscene() {
 
 void CameraFxHandle::StartDeadFX(engine::Component* /*fighter*/) {
     ++deadFxCount;
-    engine::Time::SetTimeScale(0.1f);
     StartCoroutine(DeadFxRoutine());
 }
 
 engine::Routine CameraFxHandle::DeadFxRoutine() {
     deadFxRunning = true;
-    co_await engine::WaitForSecondsRealtime{1.0f};
+    // The knock-out's own request: a pause overrides it, and the rig going away
+    // mid-way gives it back.
+    engine::ScopedTimeScale slowMotion(engine::TimeScaleOwner::KnockOut, 0.1f);
+    // Real time, but not the time spent paused: after a pause the slow motion
+    // goes on where it stopped.
+    const double start = engine::Time::unpausedRealtimeAsDouble();
+    while (engine::Time::unpausedRealtimeAsDouble() + 1e-6 < start + 1.0) co_await engine::NextFrame{};
     // 0.1 -> 1 over 0.5 s of real time, stepped once a frame.
     float elapsed = 0.0f;
     while (elapsed < 0.5f) {
         co_await engine::NextFrame{};
+        if (engine::Time::frameWasPaused()) continue;
         elapsed += engine::Time::unscaledDeltaTime();
-        engine::Time::SetTimeScale(engine::Mathf::Lerp(0.1f, 1.0f, elapsed / 0.5f));
+        slowMotion.Set(engine::Mathf::Lerp(0.1f, 1.0f, elapsed / 0.5f));
     }
-    engine::Time::SetTimeScale(1.0f);
+    slowMotion.Release();
     deadFxRunning = false;
 }
 

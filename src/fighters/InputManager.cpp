@@ -18,20 +18,20 @@ void InputManager::Normalise(float& x, float& y) {
     }
 }
 
-void InputManager::Clear() {
-    moveX = moveY = 0.0f;
-    attack = charge = blockPress = blockHold = ki = teleport = screenTab = false;
-}
+void InputManager::ClearPresses() { attack = blockPress = ki = teleport = screenTab = false; }
 
 void InputManager::UpdateInput() {
     using engine::InputAxis;
     using engine::InputButton;
-    // A frozen game (the pause) takes no orders, and the press that resumes it
-    // (a confirm on the pad is also ATK) must not strike in the first frame back.
+    // A frozen game (the pause) takes no orders: presses are dropped, and held
+    // controls keep what they were, so a block or a charge held through the
+    // pause goes on after it rather than being let go and taken up again.
+    // The press that resumes (a confirm on the pad is also ATK) must not strike
+    // in the first frame back either.
     int64_t frame = engine::Time::frameCount();
     if (engine::Time::timeScale() == 0.0f) {
         frozenFrame_ = frame;
-        Clear();
+        ClearPresses();
         return;
     }
     bool justResumed = frame == frozenFrame_ + 1;
@@ -46,7 +46,7 @@ void InputManager::UpdateInput() {
     ki = tc.GetButtonDown(InputButton::KI);
     teleport = tc.GetButtonDown(InputButton::TELEPORT);
     screenTab = tc.GetButtonDown(InputButton::SCREEN_TAB);
-    if (justResumed) attack = blockPress = ki = teleport = screenTab = false;
+    if (justResumed) ClearPresses();
 }
 
 }  // namespace kestrix

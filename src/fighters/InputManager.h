@@ -18,12 +18,13 @@ public:
     bool screenTab = false;   ///< SCREEN_TAB pressed this frame
 
     /// Reads the touch controls; the stick direction is normalised (any deflection is full speed).
+    /// While time is frozen only the presses clear; held controls keep their last reading.
     void UpdateInput();
     /// Normalises a stick reading as UpdateInput does (too short to normalise: 0, 0).
     static void Normalise(float& x, float& y);
 
 private:
-    void Clear();
+    void ClearPresses();
     int64_t frozenFrame_ = -2;  ///< last frame read while the game was frozen
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/TouchControls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -60,6 +61,12 @@ void PauseOverlay::Awake() {
     root->SetActive(false);
 }
 
+void PauseOverlay::OnDestroy() {
+    // Leaving the scene with the overlay open must not leave the next one frozen.
+    if (open_ && ownerWorld() != nullptr) ownerWorld()->time().ReleaseScale(engine::TimeScaleOwner::Pause);
+    open_ = false;
+}
+
 bool PauseOverlay::CanPause() const {
     if (!allowed) return false;
     InGameGUI* gui = InGameGUI::Peek();
@@ -82,7 +89,7 @@ bool PauseOverlay::Open() {
     open_ = true;
     toggledFrame_ = engine::Time::frameCount();
     if (InGameManager* battle = InGameManager::Peek()) battle->OnPause();
-    engine::Time::SetTimeScale(0.0f);
+    engine::Time::RequestScale(engine::TimeScaleOwner::Pause, 0.0f);
     if (engine::Text* label = exitLabel_.Get()) {
         bool tournament = GameManager::I()->gameMode == GameMode::TOURNAMENT;
         label->SetText(tournament ? "QUIT TOURNAMENT" : "EXIT");
@@ -99,7 +106,7 @@ void PauseOverlay::Resume() {
     open_ = false;
     toggledFrame_ = engine::Time::frameCount();
     AudioManager::I()->PlaySound(MenuSoundIndex::CLICK);
-    engine::Time::SetTimeScale(1.0f);
+    engine::Time::ReleaseScale(engine::TimeScaleOwner::Pause);
     if (InGameManager* battle = InGameManager::Peek()) battle->OnResume();
     if (engine::GameObject* root = root_.Get()) root->SetActive(false);
 }
@@ -109,7 +116,7 @@ void PauseOverlay::Exit() {
     open_ = false;
     toggledFrame_ = engine::Time::frameCount();
     AudioManager::I()->PlaySound(MenuSoundIndex::BACK);
-    engine::Time::SetTimeScale(1.0f);
+    engine::Time::ReleaseScale(engine::TimeScaleOwner::Pause);
     // The tournament's loss report arrives with the tournament itself.
     GameManager* game = GameManager::I();
     if (game->gameMode == GameMode::TOURNAMENT) {

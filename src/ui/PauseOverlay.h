@@ -14,8 +14,9 @@ namespace kestrix {
 /// The battle's pause, until the menus bring their pause menu: a translucent
 /// overlay "PAUSED" with Resume and Exit. Opened by the pause button, Escape
 /// or P, or a pad's Start while the pause button is up; the same keys resume.
-/// Opening pauses both fighters (their sounds) and stops game time; Resume
-/// undoes both; Exit asks to leave the battle (InGameGUI::leaveRequested).
+/// Opening pauses both fighters (their sounds) and holds the pause request on
+/// the world's time (scale 0, whatever else is held); Resume undoes both; Exit
+/// asks to leave the battle (InGameGUI::leaveRequested).
 class PauseOverlay : public engine::ManualSingletonMono<PauseOverlay> {
 public:
     /// Off while a replay is recorded or played back: a pause is not part of one.
@@ -26,6 +27,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     /// Pauses (the menu's Init); false when pausing is not possible now.
     bool Open();

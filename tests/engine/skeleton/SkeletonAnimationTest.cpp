@@ -52,7 +52,7 @@ TEST_F(SkeletonComponent, AdvancesWithTheFrameClockAndForwardsEvents) {
 
     // The world's time scale slows the animation like everything else.
     anim->SetAnimation("idle", true);
-    world->time().timeScale = 0.5f;
+    world->time().RequestScale(TimeScaleOwner::Manual, 0.5f);
     Step(6);
     EXPECT_NEAR(anim->state()->current()->trackTime, 0.1f, 1e-4);
 }
