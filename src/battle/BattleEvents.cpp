@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kNames[] = {"battle_started", "hit",       "block",      "counter",          "teleport",
                                   "ultimate",       "ultimate_phase", "clash_start", "clash_end", "ko",
                                   "death",          "win",       "opponent_replaced", "battle_finished",
-                                  "control_tutorial_seen", "fighter_spawned", "opening", "hp", "ki"};
+                                  "control_tutorial_seen", "fighter_spawned", "opening", "camera", "hp", "ki"};
 static_assert(std::size(kNames) == static_cast<size_t>(BattleEventKind::Count));
 constexpr const char* kSides[] = {"player", "npc", "none"};
 }  // namespace
@@ -51,6 +51,7 @@ std::string BattleEventJson(const BattleEvent& e) {
         case BattleEventKind::KnockOut: add(R"(,"final":%s)", e.detail != 0 ? "true" : "false"); break;
         case BattleEventKind::FighterSpawned: add(R"(,"fighter":%d)", e.value); break;
         case BattleEventKind::Opening: add(R"(,"step":%d)", e.detail); break;
+        case BattleEventKind::CameraCue: add(R"(,"cue":%d)", e.detail); break;
         case BattleEventKind::HpChanged: add(R"(,"hp":%d,"max":%d)", e.value, e.detail); break;
         case BattleEventKind::KiChanged: add(R"(,"ki":%.2f,"max":%d)", static_cast<double>(e.amount), e.detail); break;
         default: break;

@@ -27,6 +27,7 @@ enum class BattleEventKind : uint8_t {
     ControlTutorialSeen,  ///< the fight opened, so the control tutorial counts as shown
     FighterSpawned,    ///< `side`'s fighter was built: value = its fighter id
     Opening,           ///< a step of the opening: detail = OpeningStep
+    CameraCue,         ///< what the camera should show of `side`: detail = CameraCue (not printed)
     HpChanged,         ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
     KiChanged,         ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
     Count
@@ -38,7 +39,18 @@ enum class UltimatePhase : uint8_t { Charge = 0, Release = 1, Hit = 2, End = 3 }
 /// The opening's steps, in order (Tutorial only in the tutorial match).
 enum class OpeningStep : uint8_t { Begin = 0, Music = 1, Ready = 2, Fight = 3, MenuButton = 4, Tutorial = 5 };
 
+/// The camera work a moment of the fight asks for.
+enum class CameraCue : uint8_t {
+    Shake = 0,         ///< a short shake (a hit, a dash, a charge, a volley shot)
+    FlashShake = 1,    ///< the strong shake with the screen flash (an ultimate's release)
+    CloseUpStart = 2,  ///< the ultimate's close-up on `fighter`
+    CloseUpEnd = 3,
+    KnockOut = 4,      ///< the knock-out slow motion on `fighter`
+};
+
 enum class BattleSide : uint8_t { Player = 0, Npc = 1, None = 2 };
+
+class BaseCharacter;
 
 struct BattleEvent {
     BattleEventKind kind = BattleEventKind::BattleStarted;
@@ -48,11 +60,14 @@ struct BattleEvent {
     int32_t detail = 0;  ///< hit type, ultimate kind or phase, by kind
     bool blocked = false;
     float amount = 0.0f;  ///< ki, by kind
+    /// The fighter it happened to, valid only while the listeners run (never kept).
+    BaseCharacter* fighter = nullptr;
 };
 
-/// Gauge updates come every frame a gauge moves; printed streams leave them out.
+/// Gauge updates and camera cues come every frame something moves; printed streams leave them out.
 [[nodiscard]] constexpr bool IsGaugeEvent(BattleEventKind kind) {
-    return kind == BattleEventKind::HpChanged || kind == BattleEventKind::KiChanged;
+    return kind == BattleEventKind::HpChanged || kind == BattleEventKind::KiChanged ||
+           kind == BattleEventKind::CameraCue;
 }
 
 /// The printed names ("battle_started", "hit", "ko", ...).

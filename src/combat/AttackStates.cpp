@@ -4,7 +4,6 @@
 
 #include "ai/AIControl.h"
 #include "combat/BaseSkill.h"
-#include "effects/CameraFxHandle.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -142,7 +141,7 @@ void FighterSuperMoveState::EnterState() {
     owner_->PlayAnimation(AnimationIndex::SUPER_ATK_DASH);
     owner_->SetGhosting(true);
     owner_->PlaySound(stateData.pushSound);
-    CameraFxHandle::I()->ShakeShort();
+    owner_->Cue(CameraCue::Shake);
 }
 
 void FighterSuperMoveState::ExcuseState() {

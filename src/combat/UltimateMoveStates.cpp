@@ -5,7 +5,6 @@
 #include "ai/AIControl.h"
 #include "combat/BaseSkill.h"
 #include "combat/KiBlast.h"
-#include "effects/CameraFxHandle.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -128,7 +127,7 @@ void FighterUltimateMoveState::EnterState() {
             break;
         default: break;
     }
-    CameraFxHandle::I()->StartSkillCutscene(owner_);
+    owner_->Cue(CameraCue::CloseUpStart);
     owner_->Report(BattleEventKind::UltimateUsed, 0, static_cast<int32_t>(kind_));
     if (kind_ == UltimateKind::S2) SpawnChargeAura(stateDataS2.chargeAuraPrefab);
     if (kind_ == UltimateKind::S3) SpawnChargeAura(stateDataS3.chargeAuraPrefab);
@@ -192,16 +191,15 @@ void FighterUltimateMoveState::StandardExcuse() {
         }
     }
     if (!isSpawnProjectile && stateData.projectile.timeCreate < _runStateTime) {
-        CameraFxHandle* cam = CameraFxHandle::I();
         if (IsNpc()) {
-            cam->EndSkillCutscene();
-            cam->ShakeNormalWithFlash();
+            owner_->Cue(CameraCue::CloseUpEnd);
+            owner_->Cue(CameraCue::FlashShake);
         }
         SpawnProjectile();
         isSpawnProjectile = true;
         if (!IsNpc()) {
-            cam->ShakeNormalWithFlash();
-            cam->EndSkillCutscene();
+            owner_->Cue(CameraCue::FlashShake);
+            owner_->Cue(CameraCue::CloseUpEnd);
         }
     }
     PushStep();
@@ -262,10 +260,10 @@ void FighterUltimateMoveState::S1Excuse() {
             superSkill = go->GetComponent<BaseSkill>();
             if (!superSkill) engine::Log::Error("Ultimate projectile %s has no BaseSkill", p.prefab.c_str());
         }
-        CameraFxHandle::I()->ShakeNormalWithFlash();
+        owner_->Cue(CameraCue::FlashShake);
     }
     if (_runStateTime > p.timeCreate && !mIsStartSkill) {
-        CameraFxHandle::I()->EndSkillCutscene();
+        owner_->Cue(CameraCue::CloseUpEnd);
         mIsStartSkill = true;
         if (BaseSkill* skill = superSkill.Get()) skill->StartSkill(owner_);
     }
@@ -276,9 +274,8 @@ void FighterUltimateMoveState::S2Excuse() {
     const UltimateMoveS2Data& d = stateDataS2;
     int k = mNumSpawnedProjectile;
     if (k >= d.numProjectile || !(_runStateTime > d.projectile.timeCreate + mDeltaTime * static_cast<float>(k))) return;
-    CameraFxHandle* cam = CameraFxHandle::I();
     if (k == 0) {
-        cam->EndSkillCutscene();
+        owner_->Cue(CameraCue::CloseUpEnd);
         owner_->VibrateLight();
     }
     owner_->PlaySound(SoundIndex::FINAL_SKILL_LAUNCH);
@@ -290,7 +287,7 @@ void FighterUltimateMoveState::S2Excuse() {
             skill->SetHitData(HitDataIndexName::ULTIMATE_MOVE_0, 1.0f / static_cast<float>(d.numProjectile));
         }
     }
-    cam->ShakeShort();
+    owner_->Cue(CameraCue::Shake);
     mNumSpawnedProjectile = k + 1;
 }
 
@@ -313,13 +310,8 @@ void FighterUltimateMoveState::S3Excuse() {
             skill->IsS3Skill = true;
         }
     }
-    CameraFxHandle* cam = CameraFxHandle::I();
-    cam->EndSkillCutscene();
-    if (IsNpc()) {
-        cam->ShakeShort();
-    } else {
-        cam->ShakeNormalWithFlash();
-    }
+    owner_->Cue(CameraCue::CloseUpEnd);
+    owner_->Cue(IsNpc() ? CameraCue::Shake : CameraCue::FlashShake);
 }
 
 // The HUD shows the push button between these two events.
@@ -369,7 +361,7 @@ void FighterUltimateMoveState::CheckNextState() {
 }
 
 void FighterUltimateMoveState::ExitState() {
-    CameraFxHandle::I()->EndSkillCutscene();
+    owner_->Cue(CameraCue::CloseUpEnd);
     owner_->canBeDashAtk = false;
     switch (kind_) {
         case UltimateKind::Standard:

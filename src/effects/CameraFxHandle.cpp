@@ -8,10 +8,10 @@
 #include "engine/input/TouchControls.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Services.h"
+#include "battle/BattleContext.h"
 #include "battle/MapInfo.h"
 #include "effects/CutsceneBackdrop.h"
 #include "fighters/BaseCharacter.h"
-#include "save/DataManager.h"
 
 namespace kestrix {
 
@@ -74,6 +74,16 @@ void CameraFxHandle::ResetShow() {
 }
 
 void CameraFxHandle::Awake() {
+    eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) {
+        if (e.kind != BattleEventKind::CameraCue) return;
+        switch (static_cast<CameraCue>(e.detail)) {
+            case CameraCue::Shake: ShakeShort(); break;
+            case CameraCue::FlashShake: ShakeNormalWithFlash(); break;
+            case CameraCue::CloseUpStart: StartSkillCutscene(e.fighter); break;
+            case CameraCue::CloseUpEnd: EndSkillCutscene(); break;
+            case CameraCue::KnockOut: StartDeadFX(e.fighter); break;
+        }
+    });
     // The close-up's backdrop and decoration are the rig's own drawing.
     if (!CutsceneBG) {
         engine::GameObject* bg = engine::GameObject::Create("CutsceneBG");
@@ -90,8 +100,12 @@ void CameraFxHandle::Awake() {
     }
 }
 
+void CameraFxHandle::OnDestroy() {
+    if (BattleContext* ctx = BattleContext::Find()) ctx->events.Unsubscribe(eventToken_);
+}
+
 void CameraFxHandle::StartSkillCutscene(engine::Component* fighter) {
-    if (mOnSkillCutscene || !cutscenesOn || fighter == nullptr) return;
+    if (mOnSkillCutscene || !cutscenesOn || !BattleContext::Current().rules.closeUpOn || fighter == nullptr) return;
     cutsceneBgTarget = 1.0f;
     cutsceneTarget = fighter->transform();
     auto* character = dynamic_cast<BaseCharacter*>(fighter);
@@ -141,7 +155,7 @@ void CameraFxHandle::ShakeNormalWithFlash() {
         s->shakeAmount = 2.0f * s->maxShakeAmount;
         s->shakeDuration = 0.3f;
     }
-    if (DataManager::I()->isVibrateOn()) {
+    if (BattleContext::Current().rules.vibrateOn) {
         ++hapticPulses;
         (void)engine::TouchControls::Get().VibrateLight();
     }

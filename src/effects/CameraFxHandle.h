@@ -29,8 +29,9 @@ public:
 };
 
 /// The camera rig: frames both fighters, zooms out when they are far apart, keeps
-/// inside the map, and plays the camera effects attacks ask for (shakes, the
-/// ultimate close-up, the knock-out slow motion, the one-fighter result views).
+/// inside the map, and plays the camera effects the fight's camera cues ask for
+/// (shakes, the ultimate close-up, the knock-out slow motion; it listens to the
+/// battle's events) and the one-fighter result views the battle asks for.
 class CameraFxHandle : public engine::SingletonMono<CameraFxHandle> {
 public:
     static constexpr float kNearSize = 130.0f;
@@ -57,7 +58,7 @@ public:
     engine::Ref<engine::GameObject> CutsceneFX;
     NodeRef cutsceneTarget;                  ///< the fighter of the close-up
     engine::Color cutsceneColor{1, 1, 1, 1};  ///< its ki colour (the decoration's)
-    /// The player's close-up setting (the game-data record's IsCutsceneOn, once it exists).
+    /// Close-ups on (the battle rules' close-up switch is also read at each one).
     bool cutscenesOn = true;
 
     // Kept for tests and the later look.
@@ -79,10 +80,12 @@ public:
     void ShakeShort();
 
     void Awake() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 private:
     engine::Routine DeadFxRoutine();
+    int eventToken_ = 0;
     void Frame();
 };
 

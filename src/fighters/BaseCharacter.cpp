@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/CheckAtkCollider.h"
-#include "effects/CameraFxHandle.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -73,8 +73,12 @@ bool BaseCharacter::OnTutorial() const {
 }
 
 void BaseCharacter::Report(BattleEventKind kind, int32_t value, int32_t detail, bool blocked) const {
-    BattleContext::Current().events.Emit(kind, Side(), value, detail, blocked);
+    BattleEvent e{kind, Side(), engine::Time::frameCount(), value, detail, blocked};
+    e.fighter = const_cast<BaseCharacter*>(this);  // listeners act on it during the call only
+    BattleContext::Current().events.Emit(e);
 }
+
+void BaseCharacter::Cue(CameraCue cue) { Report(BattleEventKind::CameraCue, 0, static_cast<int32_t>(cue)); }
 
 void BaseCharacter::VibrateLight() const {
     if (IsPlayerSide() && rules.vibrateOn) engine::TouchControls::Get().VibrateLight();
@@ -137,7 +141,7 @@ void BaseCharacter::OnDead() {
     Report(BattleEventKind::HpChanged, 0, maxHP);
     if (!_isDead) {
         _isDead = true;
-        CameraFxHandle::I()->StartDeadFX(this);
+        Cue(CameraCue::KnockOut);
     }
 }
 
@@ -366,7 +370,7 @@ void BaseCharacter::OnGetHitCommon(const HitData& hit, Vector3 position) {
         case HitType::Normal: OnGetNormalOrHardHit(hit, false, position); break;
     }
     if (hit.hitDirection != HitDirection::None) {
-        CameraFxHandle::I()->ShakeShort();
+        Cue(CameraCue::Shake);
         VibrateLight();
     }
     // Blocked: the guard still holds once the hit has been taken (the combo counters skip those).

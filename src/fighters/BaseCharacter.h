@@ -84,6 +84,8 @@ public:
     [[nodiscard]] BattleSide Side() const { return IsPlayerSide() ? BattleSide::Player : BattleSide::Npc; }
     /// Reports to the battle's event stream, this fighter as `side`.
     void Report(BattleEventKind kind, int32_t value = 0, int32_t detail = 0, bool blocked = false) const;
+    /// Asks for camera work on this fighter (the camera rig listens).
+    void Cue(CameraCue cue);
     /// Vibrates the device for the player's side when the vibration switch is on.
     void VibrateLight() const;
     /// The tutorial's command: into the state with this id (idle when it has none shared).

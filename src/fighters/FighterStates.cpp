@@ -5,7 +5,6 @@
 
 #include "ai/AIControl.h"
 #include "battle/MapInfo.h"
-#include "effects/CameraFxHandle.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -290,7 +289,7 @@ void FighterChargeEnergyState::ExcuseState() {
         if (!isActiveCharge) {
             if (waitTime < 0.0f) {
                 isActiveCharge = true;
-                CameraFxHandle::I()->ShakeShort();
+                owner_->Cue(CameraCue::Shake);
                 owner_->PlayAnimation(AnimationIndex::CHARGE);
                 if (FighterEffectSpam* fx = Fx(owner_)) {
                     fx->ShowAuraTranform(false, info.kiColor);
