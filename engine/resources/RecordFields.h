@@ -71,6 +71,11 @@ struct ReadScope;
 template <class T>
 concept Record = requires(T& value) { KxVisitRecord(value, records_detail::ProbeVisitor{}); };
 
+/// Specialised by KX_RECORD_ARRAY_FORM: a record also read from an array of
+/// its fields in declaration order ([x, y] for {"x": .., "y": ..}).
+template <class T>
+struct RecordArrayForm : std::false_type {};
+
 /// One enumerator and its name in content.
 template <class E>
 struct EnumName {
@@ -128,3 +133,8 @@ private:
         static constexpr const ::kestrix::engine::EnumName<Type>* Names() { return kNames; } \
         static constexpr std::size_t kCount = sizeof(kNames) / sizeof(kNames[0]);  \
     };
+
+/// Lets the record `Type` also be read from an array holding its fields in order.
+#define KX_RECORD_ARRAY_FORM(Type) \
+    template <>                    \
+    struct kestrix::engine::RecordArrayForm<Type> : std::true_type {};

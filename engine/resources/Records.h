@@ -125,6 +125,31 @@ bool ReadInteger(const Json& j, Int& out, const FieldPath* path, const ReadScope
     return false;
 }
 
+template <class T, class Json>
+bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& scope);
+
+/// A KX_RECORD_ARRAY_FORM record from its array form: one element per field.
+template <class T, class Json>
+bool ReadPositional(const Json& j, T& out, const FieldPath* path, const ReadScope& scope) {
+    std::size_t fields = 0;
+    KxVisitRecord(out, [&](const char*, auto&) { ++fields; });
+    if (j.size() != fields) {
+        ReportProblem(scope, path, "expected " + std::to_string(fields) + " elements, got " + std::to_string(j.size()));
+        return false;
+    }
+    std::size_t i = 0;
+    KxVisitRecord(out, [&](const char*, auto& field) {
+        const FieldPath at{path, {}, i, true};
+        ReadValue(j[i], field, &at, scope);
+        ++i;
+    });
+    if constexpr (Checked<T>) {
+        RecordCheck check(scope, path);
+        KxCheckRecord(out, check);
+    }
+    return true;
+}
+
 /// Reads `j` into `out`; returns false (after logging) when `j` is of the
 /// wrong kind, leaving `out` as it was.
 template <class T, class Json>
@@ -228,6 +253,9 @@ bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& sc
         out = std::move(items);
         return true;
     } else if constexpr (Record<T>) {
+        if constexpr (RecordArrayForm<T>::value) {
+            if (j.is_array()) return ReadPositional(j, out, path, scope);
+        }
         if (!j.is_object()) {
             ReportMistyped(scope, path, "object", j.type_name());
             return false;

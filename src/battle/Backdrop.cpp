@@ -1,6 +1,10 @@
 #include "battle/Backdrop.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,30 +66,6 @@ struct MeshBuilder {
     }
 };
 
-bool ReadPoint(const nlohmann::json& j, Vector2& out) {
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
-    }
-    if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
-        out = {j["x"].get<float>(), j["y"].get<float>()};
-        return true;
-    }
-    return false;
-}
-
-Color ReadColor(const nlohmann::json& j, const char* key, Color fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return fallback;
-    Color c;
-    return Color::FromHex(it->get<std::string>().c_str(), c) ? c : fallback;
-}
-
-float ReadFloat(const nlohmann::json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 // A small deterministic generator so a map looks the same in every run and world.
@@ -97,143 +77,293 @@ struct Lcg {
     }
 };
 
-void AddShape(MeshBuilder& mb, const nlohmann::json& shape, Color layerColor, const std::string& context) {
-    std::string type = engine::JsonOr(shape, "type", std::string());
-    Color color = WithAlpha(ReadColor(shape, "color", layerColor), ReadFloat(shape, "alpha", 1.0f));
-    if (type == "rect") {
-        Vector2 min, max;
-        if (!shape.contains("min") || !shape.contains("max") || !ReadPoint(shape["min"], min) ||
-            !ReadPoint(shape["max"], max)) {
-            engine::Log::Warning("%s: rect without min/max", context.c_str());
-            return;
-        }
-        mb.Quad(min, max, color, color);
-    } else if (type == "heightfield") {
-        float baseY = ReadFloat(shape, "baseY", 0.0f);
-        auto it = shape.find("points");
-        if (it == shape.end() || !it->is_array()) return;
-        Vector2 prev;
-        bool havePrev = false;
-        for (const auto& p : *it) {
-            Vector2 cur;
-            if (!ReadPoint(p, cur)) continue;
-            if (havePrev && mb.Room(4)) {
-                uint16_t a = mb.Add(prev, color), b = mb.Add(cur, color);
-                uint16_t c = mb.Add({cur.x, baseY}, color), d = mb.Add({prev.x, baseY}, color);
-                mb.Tri(a, b, c);
-                mb.Tri(a, c, d);
-            }
-            prev = cur;
-            havePrev = true;
-        }
-    } else if (type == "polygon") {
-        Vector2 center;
-        auto it = shape.find("points");
-        if (!shape.contains("center") || !ReadPoint(shape["center"], center) || it == shape.end() ||
-            !it->is_array() || it->size() < 2 || !mb.Room(it->size() + 1))
-            return;
-        uint16_t mid = mb.Add(center, color);
-        uint16_t first = 0, prev = 0;
-        bool started = false;
-        for (const auto& p : *it) {
-            Vector2 cur;
-            if (!ReadPoint(p, cur)) continue;
-            uint16_t idx = mb.Add(cur, color);
-            if (!started) {
-                first = idx;
-                started = true;
-            } else {
-                mb.Tri(mid, prev, idx);
-            }
-            prev = idx;
-        }
-        if (started) mb.Tri(mid, prev, first);
-    } else if (type == "disc") {
-        Vector2 c;
-        if (!shape.contains("center") || !ReadPoint(shape["center"], c)) return;
-        float radius = ReadFloat(shape, "radius", 0.1f);
-        float glow = ReadFloat(shape, "glow", 0.0f);
-        if (engine::JsonOr(shape, "space", std::string()) == "screen_fraction") {
-            c = {(c.x - 0.5f) * kViewWidth, (0.5f - c.y) * kViewHeight};
-            radius *= kViewHeight;
-            glow *= kViewHeight;
-        }
-        if (glow > 0.0f) mb.Disc(c, radius + glow, WithAlpha(color, 0.35f), WithAlpha(color, 0.0f));
-        mb.Disc(c, radius, color, color);
-    } else {
-        engine::Log::Warning("%s: unknown backdrop shape \"%s\"", context.c_str(), type.c_str());
+// Far beyond any authored map, small enough that the mesh stays finite.
+constexpr float kMaxCoordinate = 100000.0f;
+// Each particle is two discs of 14 vertices; more could not fit one mesh.
+constexpr int kMaxBackdropParticles = 65535 / 28;
+
+bool Sane(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+}  // namespace
+
+// A point written as [x, y] or {"x": .., "y": ..}.
+struct BackdropPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    [[nodiscard]] Vector2 v() const { return {x, y}; }
+};
+enum class BackdropLayerKind : uint8_t { SkyGradient, Silhouettes, Particles, Ground };
+enum class BackdropShapeType : uint8_t { Rect, Heightfield, Polygon, Disc };
+enum class BackdropSpace : uint8_t { World, ScreenFraction };
+
+KX_RECORD(BackdropPoint, x, y)
+KX_RECORD_ENUM(BackdropLayerKind, {BackdropLayerKind::SkyGradient, "sky_gradient"},
+               {BackdropLayerKind::Silhouettes, "silhouettes"}, {BackdropLayerKind::Particles, "particles"},
+               {BackdropLayerKind::Ground, "ground"})
+KX_RECORD_ENUM(BackdropShapeType, {BackdropShapeType::Rect, "rect"}, {BackdropShapeType::Heightfield, "heightfield"},
+               {BackdropShapeType::Polygon, "polygon"}, {BackdropShapeType::Disc, "disc"})
+KX_RECORD_ENUM(BackdropSpace, {BackdropSpace::World, "world"}, {BackdropSpace::ScreenFraction, "screen_fraction"})
+
+}  // namespace kestrix
+
+KX_RECORD_ARRAY_FORM(kestrix::BackdropPoint)
+
+namespace kestrix {
+
+// A point that is not finite or is far out is refused (read as missing).
+void KxCheckRecord(BackdropPoint& p, engine::RecordCheck& check) {
+    check.Require(Sane(p.x), "x", "must be a finite number within +-100000");
+    check.Require(Sane(p.y), "y", "must be a finite number within +-100000");
+}
+
+namespace {
+
+// A colour named by hex; a bad one logs and is treated as missing.
+void CheckColor(std::optional<std::string>& color, engine::RecordCheck& check) {
+    Color parsed;
+    if (!color || Color::FromHex(color->c_str(), parsed)) return;
+    check.Require(false, "color", "is not a colour");
+    color.reset();
+}
+
+Color ColorOr(const std::optional<std::string>& color, Color fallback) {
+    Color c;
+    return color && Color::FromHex(color->c_str(), c) ? c : fallback;
+}
+
+// A float out of bounds logs and is brought back inside them (a NaN to the lower).
+void Bound(engine::RecordCheck& check, const char* field, float& v, float lo, float hi) { check.Clamp(field, v, lo, hi); }
+
+// A point that failed its check is dropped, so it counts as missing.
+void DropBad(std::optional<BackdropPoint>& p) {
+    if (p && !(Sane(p->x) && Sane(p->y))) p.reset();
+}
+
+struct BackdropStopDoc {
+    std::optional<float> t;
+    std::optional<std::string> color;
+};
+
+struct BackdropShapeDoc {
+    std::optional<BackdropShapeType> type;
+    std::optional<std::string> color;
+    float alpha = 1.0f;
+    std::optional<BackdropPoint> min;
+    std::optional<BackdropPoint> max;
+    std::optional<BackdropPoint> center;
+    std::optional<std::vector<std::optional<BackdropPoint>>> points;
+    float baseY = 0.0f;
+    float radius = 0.1f;
+    float glow = 0.0f;
+    BackdropSpace space = BackdropSpace::World;
+};
+
+struct BackdropAreaDoc {
+    BackdropPoint min{-500, -200};
+    BackdropPoint max{500, 300};
+};
+
+struct BackdropSizeDoc {
+    float min = 2.0f;
+    float max = 4.0f;
+};
+
+struct BackdropParticlesDoc {
+    BackdropAreaDoc area;
+    std::optional<std::string> color;
+    float alpha = 1.0f;
+    int count = 0;
+    BackdropSizeDoc size;
+    int64_t seed = 1;
+    BackdropPoint velocity;
+    bool wrap = false;
+};
+
+struct BackdropLayerDoc {
+    std::string name = "layer";
+    std::optional<BackdropLayerKind> kind;
+    BackdropPoint cameraFollow;
+    BackdropPoint drift;
+    int sortingOrder = 0;
+    std::optional<std::string> color;
+    float alpha = 1.0f;
+    std::vector<BackdropStopDoc> stops;
+    std::vector<std::optional<BackdropShapeDoc>> shapes;
+    std::optional<BackdropParticlesDoc> particles;
+};
+
+struct BackdropDoc {
+    // A layer that is not an object is logged and left out.
+    std::optional<std::vector<std::optional<BackdropLayerDoc>>> layers;
+};
+
+KX_RECORD(BackdropStopDoc, t, color)
+KX_RECORD(BackdropShapeDoc, type, color, alpha, min, max, center, points, baseY, radius, glow, space)
+KX_RECORD(BackdropAreaDoc, min, max)
+KX_RECORD(BackdropSizeDoc, min, max)
+KX_RECORD(BackdropParticlesDoc, area, color, alpha, count, size, seed, velocity, wrap)
+KX_RECORD(BackdropLayerDoc, name, kind, cameraFollow, drift, sortingOrder, color, alpha, stops, shapes, particles)
+KX_RECORD(BackdropDoc, layers)
+
+void KxCheckRecord(BackdropStopDoc& s, engine::RecordCheck& check) {
+    if (s.t) Bound(check, "t", *s.t, 0.0f, 1.0f);
+    CheckColor(s.color, check);
+}
+
+void KxCheckRecord(BackdropShapeDoc& s, engine::RecordCheck& check) {
+    CheckColor(s.color, check);
+    // Missing parts are named here; a bad one was named when it was read.
+    if (s.type == BackdropShapeType::Rect) check.Require(s.min && s.max, "min", "and 'max' are needed by a rect");
+    if (s.type == BackdropShapeType::Polygon || s.type == BackdropShapeType::Disc)
+        check.Require(s.center.has_value(), "center", "is needed by a polygon or disc");
+    Bound(check, "alpha", s.alpha, 0.0f, 1.0f);
+    Bound(check, "baseY", s.baseY, -kMaxCoordinate, kMaxCoordinate);
+    Bound(check, "radius", s.radius, 0.0f, kMaxCoordinate);
+    Bound(check, "glow", s.glow, 0.0f, kMaxCoordinate);
+    DropBad(s.min);
+    DropBad(s.max);
+    DropBad(s.center);
+    if (s.points) {
+        for (auto& p : *s.points) DropBad(p);
     }
 }
 
-void AddParticles(MeshBuilder& mb, const nlohmann::json& p, BackdropLayerDescription& layer) {
-    Vector2 min{-500, -200}, max{500, 300};
-    if (auto area = p.find("area"); area != p.end() && area->is_object()) {
-        if (area->contains("min")) (void)ReadPoint((*area)["min"], min);
-        if (area->contains("max")) (void)ReadPoint((*area)["max"], max);
+void KxCheckRecord(BackdropSizeDoc& s, engine::RecordCheck& check) {
+    Bound(check, "min", s.min, 0.0f, kMaxCoordinate);
+    Bound(check, "max", s.max, 0.0f, kMaxCoordinate);
+}
+
+void KxCheckRecord(BackdropParticlesDoc& p, engine::RecordCheck& check) {
+    CheckColor(p.color, check);
+    Bound(check, "alpha", p.alpha, 0.0f, 1.0f);
+    check.Clamp("count", p.count, 0, kMaxBackdropParticles);
+    // A refused point keeps its place as the default, which a bad area must not become.
+    if (!(Sane(p.area.min.x) && Sane(p.area.min.y))) p.area.min = BackdropAreaDoc{}.min;
+    if (!(Sane(p.area.max.x) && Sane(p.area.max.y))) p.area.max = BackdropAreaDoc{}.max;
+    if (!(Sane(p.velocity.x) && Sane(p.velocity.y))) p.velocity = {};
+}
+
+void KxCheckRecord(BackdropLayerDoc& l, engine::RecordCheck& check) {
+    CheckColor(l.color, check);
+    Bound(check, "alpha", l.alpha, 0.0f, 1.0f);
+    if (!(Sane(l.cameraFollow.x) && Sane(l.cameraFollow.y))) l.cameraFollow = {};
+    if (!(Sane(l.drift.x) && Sane(l.drift.y))) l.drift = {};
+}
+
+void AddShape(MeshBuilder& mb, const BackdropShapeDoc& shape, Color layerColor) {
+    if (!shape.type) return;  // an unknown type was logged when read
+    Color color = WithAlpha(ColorOr(shape.color, layerColor), shape.alpha);
+    switch (*shape.type) {
+        case BackdropShapeType::Rect:
+            if (shape.min && shape.max) mb.Quad(shape.min->v(), shape.max->v(), color, color);
+            break;
+        case BackdropShapeType::Heightfield: {
+            if (!shape.points) return;
+            Vector2 prev;
+            bool havePrev = false;
+            for (const auto& p : *shape.points) {
+                if (!p) continue;
+                Vector2 cur = p->v();
+                if (havePrev && mb.Room(4)) {
+                    uint16_t a = mb.Add(prev, color), b = mb.Add(cur, color);
+                    uint16_t c = mb.Add({cur.x, shape.baseY}, color), d = mb.Add({prev.x, shape.baseY}, color);
+                    mb.Tri(a, b, c);
+                    mb.Tri(a, c, d);
+                }
+                prev = cur;
+                havePrev = true;
+            }
+            break;
+        }
+        case BackdropShapeType::Polygon: {
+            if (!shape.center || !shape.points || shape.points->size() < 2 || !mb.Room(shape.points->size() + 1)) return;
+            uint16_t mid = mb.Add(shape.center->v(), color);
+            uint16_t first = 0, prev = 0;
+            bool started = false;
+            for (const auto& p : *shape.points) {
+                if (!p) continue;
+                uint16_t idx = mb.Add(p->v(), color);
+                if (!started) {
+                    first = idx;
+                    started = true;
+                } else {
+                    mb.Tri(mid, prev, idx);
+                }
+                prev = idx;
+            }
+            if (started) mb.Tri(mid, prev, first);
+            break;
+        }
+        case BackdropShapeType::Disc: {
+            if (!shape.center) return;
+            Vector2 c = shape.center->v();
+            float radius = shape.radius;
+            float glow = shape.glow;
+            if (shape.space == BackdropSpace::ScreenFraction) {
+                c = {(c.x - 0.5f) * kViewWidth, (0.5f - c.y) * kViewHeight};
+                radius *= kViewHeight;
+                glow *= kViewHeight;
+            }
+            if (glow > 0.0f) mb.Disc(c, radius + glow, WithAlpha(color, 0.35f), WithAlpha(color, 0.0f));
+            mb.Disc(c, radius, color, color);
+            break;
+        }
     }
-    Color color = WithAlpha(ReadColor(p, "color", Color::White()), ReadFloat(p, "alpha", 1.0f));
-    int count = engine::JsonOr(p, "count", 0);
-    float sizeMin = 2.0f, sizeMax = 4.0f;
-    if (auto size = p.find("size"); size != p.end() && size->is_object()) {
-        sizeMin = ReadFloat(*size, "min", sizeMin);
-        sizeMax = ReadFloat(*size, "max", sizeMax);
-    }
-    Lcg rng{static_cast<uint32_t>(engine::JsonOr(p, "seed", 1))};
+}
+
+void AddParticles(MeshBuilder& mb, const BackdropParticlesDoc& p, BackdropLayerDescription& layer) {
+    Vector2 min = p.area.min.v(), max = p.area.max.v();
+    Color color = WithAlpha(ColorOr(p.color, Color::White()), p.alpha);
+    float sizeMin = p.size.min, sizeMax = p.size.max;
+    Lcg rng{static_cast<uint32_t>(p.seed)};
     float width = max.x - min.x;
     // Two copies side by side so a drifting layer wraps without a gap.
     for (int copy = 0; copy < 2; ++copy) {
         Lcg r = rng;
-        for (int n = 0; n < count; ++n) {
+        for (int n = 0; n < p.count; ++n) {
             Vector2 c{min.x + r.Next() * width - copy * width, min.y + r.Next() * (max.y - min.y)};
             float size = sizeMin + r.Next() * (sizeMax - sizeMin);
             mb.Disc(c, size * 0.5f, color, WithAlpha(color, 0.0f), 12);
         }
     }
-    Vector2 velocity;
-    if (p.contains("velocity")) (void)ReadPoint(p["velocity"], velocity);
-    layer.drift = layer.drift + velocity;
-    if (engine::JsonOr(p, "wrap", false)) layer.wrapWidth = width;
+    layer.drift = layer.drift + p.velocity.v();
+    if (p.wrap) layer.wrapWidth = width;
 }
 
 }  // namespace
 
 BackdropDescription ParseBackdrop(const nlohmann::json& backdrop, const std::string& context) {
     BackdropDescription out;
-    auto layers = backdrop.find("layers");
-    if (layers == backdrop.end() || !layers->is_array()) {
+    BackdropDoc doc;
+    (void)engine::ParseRecord(backdrop, doc, context + ".backdrop");
+    if (!doc.layers) {
         engine::Log::Warning("%s: backdrop has no layers", context.c_str());
         return out;
     }
-    for (const auto& l : *layers) {
-        if (!l.is_object()) continue;
+    for (const auto& entry : *doc.layers) {
+        if (!entry) continue;
+        const BackdropLayerDoc& l = *entry;
         BackdropLayerDescription layer;
-        layer.name = engine::JsonOr(l, "name", std::string("layer"));
-        if (l.contains("cameraFollow")) (void)ReadPoint(l["cameraFollow"], layer.cameraFollow);
-        if (l.contains("drift")) (void)ReadPoint(l["drift"], layer.drift);
-        layer.sortingOrder = engine::JsonOr(l, "sortingOrder", 0);
+        layer.name = l.name;
+        layer.cameraFollow = l.cameraFollow.v();
+        layer.drift = l.drift.v();
+        layer.sortingOrder = l.sortingOrder;
         MeshBuilder mb{layer.vertices, layer.indices};
-        Color layerColor = WithAlpha(ReadColor(l, "color", Color::White()), ReadFloat(l, "alpha", 1.0f));
-        std::string layerContext = context + ".backdrop." + layer.name;
-        if (engine::JsonOr(l, "kind", std::string()) == "sky_gradient") {
+        Color layerColor = WithAlpha(ColorOr(l.color, Color::White()), l.alpha);
+        if (l.kind == BackdropLayerKind::SkyGradient && l.stops.size() >= 2) {
             // Bands between the stops, top (t = 0) to bottom, over the whole view.
-            auto stops = l.find("stops");
-            if (stops != l.end() && stops->is_array() && stops->size() >= 2) {
-                for (size_t s = 0; s + 1 < stops->size(); ++s) {
-                    float t0 = ReadFloat((*stops)[s], "t", 0.0f), t1 = ReadFloat((*stops)[s + 1], "t", 1.0f);
-                    Color c0 = ReadColor((*stops)[s], "color", layerColor);
-                    Color c1 = ReadColor((*stops)[s + 1], "color", layerColor);
-                    mb.Quad({-kViewWidth / 2, kViewHeight / 2 - t1 * kViewHeight},
-                            {kViewWidth / 2, kViewHeight / 2 - t0 * kViewHeight}, c0, c1);
-                }
+            for (size_t s = 0; s + 1 < l.stops.size(); ++s) {
+                float t0 = l.stops[s].t.value_or(0.0f), t1 = l.stops[s + 1].t.value_or(1.0f);
+                Color c0 = ColorOr(l.stops[s].color, layerColor);
+                Color c1 = ColorOr(l.stops[s + 1].color, layerColor);
+                mb.Quad({-kViewWidth / 2, kViewHeight / 2 - t1 * kViewHeight},
+                        {kViewWidth / 2, kViewHeight / 2 - t0 * kViewHeight}, c0, c1);
             }
         }
-        if (auto shapes = l.find("shapes"); shapes != l.end() && shapes->is_array()) {
-            for (const auto& shape : *shapes) {
-                if (shape.is_object()) AddShape(mb, shape, layerColor, layerContext);
-            }
+        for (const auto& shape : l.shapes) {
+            if (shape) AddShape(mb, *shape, layerColor);
         }
-        if (auto particles = l.find("particles"); particles != l.end() && particles->is_object())
-            AddParticles(mb, *particles, layer);
+        if (l.particles) AddParticles(mb, *l.particles, layer);
         out.layers.push_back(std::move(layer));
     }
     return out;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/resources/AssetCache.h"
+#include "engine/resources/MathRecords.h"
+#include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 
 namespace kestrix {
@@ -44,284 +48,329 @@ const EffectShape* EffectDesign::FirstOf(EffectShapeKind kind) const {
 
 namespace {
 
-// Collects the first problem; later reads become no-ops so one message names it.
-class Reader {
-public:
-    explicit Reader(std::string& error) : error_(error) {}
-    [[nodiscard]] bool ok() const { return error_.empty(); }
-    void Fail(const std::string& where, const std::string& what) {
-        if (error_.empty()) error_ = where + ": " + what;
-    }
+// The document form of a look: what content/Effects/<Name>.json holds, read
+// strictly (any problem refuses the look) and then turned into an EffectDesign.
 
-    float Number(const json& j, const char* key, const std::string& where) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_number()) {
-            Fail(where, std::string("'") + key + "' must be a number");
-            return 0.0f;
-        }
-        float v = it->get<float>();
-        if (!std::isfinite(v)) Fail(where, std::string("'") + key + "' is not finite");
-        return v;
-    }
-    float NumberOr(const json& j, const char* key, float fallback, const std::string& where) {
-        return j.contains(key) ? Number(j, key, where) : fallback;
-    }
-    int Int(const json& j, const char* key, int lo, int hi, const std::string& where) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_number_integer()) {
-            Fail(where, std::string("'") + key + "' must be an integer");
-            return lo;
-        }
-        long long v = it->get<long long>();
-        if (v < lo || v > hi) {
-            Fail(where, std::string("'") + key + "' = " + std::to_string(v) + " is outside " + std::to_string(lo) +
-                            ".." + std::to_string(hi));
-            return lo;
-        }
-        return static_cast<int>(v);
-    }
-    std::string String(const json& j, const char* key, const std::string& where) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_string()) {
-            Fail(where, std::string("'") + key + "' must be a string");
-            return {};
-        }
-        return it->get<std::string>();
-    }
-    const json* Object(const json& j, const char* key, const std::string& where) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_object()) {
-            Fail(where, std::string("'") + key + "' must be an object");
-            return nullptr;
-        }
-        return &*it;
-    }
-    engine::Vector2 Vec(const json& j, const char* key, const std::string& where) {
-        const json* o = Object(j, key, where);
-        if (o == nullptr) return {};
-        std::string inner = where + "." + key;
-        return {Number(*o, "x", inner), Number(*o, "y", inner)};
-    }
-    engine::Vector2 VecOr(const json& j, const char* key, engine::Vector2 fallback, const std::string& where) {
-        return j.contains(key) ? Vec(j, key, where) : fallback;
-    }
-    EffectRange Range(const json& j, const char* key, const std::string& where) {
-        const json* o = Object(j, key, where);
-        if (o == nullptr) return {};
-        std::string inner = where + "." + key;
-        EffectRange r{Number(*o, "min", inner), Number(*o, "max", inner)};
-        if (r.max < r.min) Fail(inner, "max is below min");
-        return r;
-    }
-    EffectColorKey ColorKey(const json& j, const char* key, const std::string& where) {
-        std::string v = String(j, key, where);
-        if (v == "core") return EffectColorKey::Core;
-        if (v == "rim") return EffectColorKey::Rim;
-        if (ok()) Fail(where, std::string("'") + key + "' must be \"core\" or \"rim\", not \"" + v + "\"");
-        return EffectColorKey::Rim;
-    }
-    engine::Color Hex(const json& j, const char* key, const std::string& where) {
-        std::string v = String(j, key, where);
-        engine::Color c;
-        if (ok() && !engine::Color::FromHex(v.c_str(), c)) Fail(where, std::string("'") + key + "' is not a colour");
-        return c;
-    }
-    void Positive(float v, const char* key, const std::string& where) {
-        if (!(v > 0.0f)) Fail(where, std::string("'") + key + "' must be positive");
-    }
+enum class EffectTint : uint8_t { KiColor, None };
+enum class EffectBlend : uint8_t { Additive, Normal };
 
-private:
-    std::string& error_;
+// Far beyond any authored look, small enough that sizes times scales stay finite.
+constexpr float kMaxEffectMagnitude = 100000.0f;
+
+struct EffectShapeDoc {
+    std::optional<EffectShapeKind> kind;
+    EffectColorKey color = EffectColorKey::Rim;
+    float alpha = 1.0f;
+    engine::Vector2 offset{0, 0};
+    float radius = 0.0f;
+    float falloff = 2.0f;
+    engine::Vector2 stretch{1, 1};
+    float thickness = 1.0f;
+    float growTo = 0.0f;
+    int segments = 32;
+    float arc = 360.0f;
+    int points = 0;
+    float innerRadius = 0.0f;
+    float outerRadius = 0.0f;
+    float rotationJitter = 0.0f;
+    int count = 0;
+    float length = 0.0f;
+    float width = 0.0f;
+    float angle = 0.0f;
+    float spread = 0.0f;
+    float taper = 1.0f;
+    float height = 0.0f;
+    int tongues = 0;
+    float flickerHz = 0.0f;
+    int layers = 1;
+    ParticleEmit emit = ParticleEmit::Burst;
+    EffectRange lifetime;
+    EffectRange speed;
+    EffectRange size;
+    float direction = 0.0f;
+    float gravity = 0.0f;
+    engine::Vector2 area{0, 0};
+    int32_t seed = 0;
+    BeamPieceKind piece = BeamPieceKind::Middle;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    float coreFraction = 0.4f;
+    std::string cap;
+    EffectColorKey coreColor = EffectColorKey::Core;
+    EffectColorKey sheathColor = EffectColorKey::Rim;
 };
 
-void ParseShape(Reader& r, const json& s, const std::string& where, EffectShape& out) {
-    std::string kind = r.String(s, "kind", where);
-    if (!r.ok()) return;
-    if (kind == "radial_glow") {
-        out.kind = EffectShapeKind::RadialGlow;
-        out.radius = r.Number(s, "radius", where);
-        out.falloff = r.Number(s, "falloff", where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        out.offset = r.VecOr(s, "offset", {0, 0}, where);
-        out.stretch = r.VecOr(s, "stretch", {1, 1}, where);
-        r.Positive(out.radius, "radius", where);
-        r.Positive(out.falloff, "falloff", where);
-    } else if (kind == "ring") {
-        out.kind = EffectShapeKind::Ring;
-        out.radius = r.Number(s, "radius", where);
-        out.thickness = r.Number(s, "thickness", where);
-        out.growTo = r.Number(s, "growTo", where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        out.segments = r.Int(s, "segments", 3, kMaxRingSegments, where);
-        out.arc = r.NumberOr(s, "arc", 360.0f, where);
-        r.Positive(out.thickness, "thickness", where);
-        if (out.arc <= 0.0f || out.arc > 360.0f) r.Fail(where, "'arc' must be in (0, 360]");
-    } else if (kind == "star_burst") {
-        out.kind = EffectShapeKind::StarBurst;
-        out.points = r.Int(s, "points", 2, kMaxStarPoints, where);
-        out.innerRadius = r.Number(s, "innerRadius", where);
-        out.outerRadius = r.Number(s, "outerRadius", where);
-        out.rotationJitter = r.Number(s, "rotationJitter", where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        r.Positive(out.outerRadius, "outerRadius", where);
-        if (out.innerRadius < 0.0f || out.innerRadius > out.outerRadius) r.Fail(where, "'innerRadius' must be 0..outerRadius");
-    } else if (kind == "streak") {
-        out.kind = EffectShapeKind::Streak;
-        out.count = r.Int(s, "count", 1, kMaxStreaks, where);
-        out.length = r.Number(s, "length", where);
-        out.width = r.Number(s, "width", where);
-        out.angle = r.Number(s, "angle", where);
-        out.spread = r.Number(s, "spread", where);
-        out.taper = r.Number(s, "taper", where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        out.offset = r.VecOr(s, "offset", {0, 0}, where);
-        r.Positive(out.length, "length", where);
-        r.Positive(out.width, "width", where);
-        if (out.taper < 0.0f || out.taper > 1.0f) r.Fail(where, "'taper' must be 0..1");
-    } else if (kind == "flame_sheet") {
-        out.kind = EffectShapeKind::FlameSheet;
-        out.width = r.Number(s, "width", where);
-        out.height = r.Number(s, "height", where);
-        out.tongues = r.Int(s, "tongues", 1, kMaxFlameTongues, where);
-        out.flickerHz = r.Number(s, "flickerHz", where);
-        out.layers = r.Int(s, "layers", 1, kMaxFlameLayers, where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        out.offset = r.VecOr(s, "offset", {0, 0}, where);
-        r.Positive(out.width, "width", where);
-        r.Positive(out.height, "height", where);
-    } else if (kind == "particles") {
-        out.kind = EffectShapeKind::Particles;
-        out.count = r.Int(s, "count", 1, kMaxEffectParticles, where);
-        std::string emit = r.String(s, "emit", where);
-        if (emit == "burst") {
-            out.emit = ParticleEmit::Burst;
-        } else if (emit == "continuous") {
-            out.emit = ParticleEmit::Continuous;
-        } else if (emit == "inward") {
-            out.emit = ParticleEmit::Inward;
-        } else if (r.ok()) {
-            r.Fail(where, "'emit' must be burst, continuous or inward, not \"" + emit + "\"");
+struct EffectFadeDoc {
+    float in = 0.0f;
+    float out = 0.0f;
+};
+
+struct EffectScaleDoc {
+    float from = 1.0f;
+    float to = 1.0f;
+};
+
+struct EffectColorsDoc {
+    std::string core = "#ffffff";
+    std::string rim = "#ffffff";
+};
+
+struct EffectSettingsDoc {
+    float pieceScaleY = 1.0f;
+    float fadeTime = 0.25f;
+    float spawnInterval = 0.05f;
+    float alpha = 0.55f;
+    std::optional<nlohmann::json> pieces;
+};
+
+struct EffectDoc {
+    std::string role;
+    EffectTint tint = EffectTint::None;
+    EffectBlend blend = EffectBlend::Additive;
+    int sortingOrder = 0;
+    float lifetime = 0.0f;
+    EffectFadeDoc fade;
+    EffectScaleDoc scale;
+    engine::Vector2 size{10, 10};
+    EffectColorsDoc colors;
+    std::optional<std::vector<EffectShapeDoc>> shapes;
+    std::optional<nlohmann::json> pieces;
+    EffectSettingsDoc settings;
+};
+
+}  // namespace
+
+KX_RECORD_ENUM(EffectShapeKind, {EffectShapeKind::RadialGlow, "radial_glow"}, {EffectShapeKind::Particles, "particles"},
+               {EffectShapeKind::Ring, "ring"}, {EffectShapeKind::StarBurst, "star_burst"},
+               {EffectShapeKind::Streak, "streak"}, {EffectShapeKind::FlameSheet, "flame_sheet"},
+               {EffectShapeKind::BeamPiece, "beam_piece"})
+KX_RECORD_ENUM(EffectColorKey, {EffectColorKey::Core, "core"}, {EffectColorKey::Rim, "rim"})
+KX_RECORD_ENUM(ParticleEmit, {ParticleEmit::Burst, "burst"}, {ParticleEmit::Continuous, "continuous"},
+               {ParticleEmit::Inward, "inward"})
+KX_RECORD_ENUM(BeamPieceKind, {BeamPieceKind::Start, "start"}, {BeamPieceKind::Middle, "middle"},
+               {BeamPieceKind::End, "end"})
+KX_RECORD_ENUM(EffectTint, {EffectTint::KiColor, "kiColor"}, {EffectTint::None, "none"})
+KX_RECORD_ENUM(EffectBlend, {EffectBlend::Additive, "additive"}, {EffectBlend::Normal, "normal"})
+KX_RECORD(EffectRange, min, max)
+
+namespace {
+
+KX_RECORD(EffectShapeDoc, kind, color, alpha, offset, radius, falloff, stretch, thickness, growTo, segments, arc,
+          points, innerRadius, outerRadius, rotationJitter, count, length, width, angle, spread, taper, height,
+          tongues, flickerHz, layers, emit, lifetime, speed, size, direction, gravity, area, seed, piece, pixelWidth,
+          pixelHeight, coreFraction, cap, coreColor, sheathColor)
+KX_RECORD(EffectFadeDoc, in, out)
+KX_RECORD(EffectScaleDoc, from, to)
+KX_RECORD(EffectColorsDoc, core, rim)
+KX_RECORD(EffectSettingsDoc, pieceScaleY, fadeTime, spawnInterval, alpha, pieces)
+KX_RECORD(EffectDoc, role, tint, blend, sortingOrder, lifetime, fade, scale, size, colors, shapes, pieces, settings)
+
+bool Sane(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxEffectMagnitude; }
+
+// Every float of a record (and of its vectors) finite and of sane size.
+template <class R>
+void RequireSaneNumbers(const R& r, engine::RecordCheck& check) {
+    KxVisitRecord(r, [&](const char* name, const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<F, float>) {
+            check.Require(Sane(field), name, "must be a finite number within +-100000");
+        } else if constexpr (std::is_same_v<F, engine::Vector2>) {
+            check.Require(Sane(field.x) && Sane(field.y), name, "must hold finite numbers within +-100000");
         }
-        out.life = r.Range(s, "lifetime", where);
-        out.speed = r.Range(s, "speed", where);
-        out.size = r.Range(s, "size", where);
-        out.direction = r.Number(s, "direction", where);
-        out.spread = r.Number(s, "spread", where);
-        out.gravity = r.Number(s, "gravity", where);
-        out.area = r.Vec(s, "area", where);
-        out.color = r.ColorKey(s, "color", where);
-        out.alpha = r.Number(s, "alpha", where);
-        out.seed = static_cast<uint32_t>(r.Int(s, "seed", 0, 0x7fffffff, where));
-        if (r.ok() && !(out.life.min > 0.0f)) r.Fail(where, "particle lifetime must be positive");
-        if (r.ok() && !(out.size.min > 0.0f)) r.Fail(where, "particle size must be positive");
-    } else if (kind == "beam_piece") {
-        out.kind = EffectShapeKind::BeamPiece;
-        std::string piece = r.String(s, "piece", where);
-        if (piece == "start") {
-            out.piece = BeamPieceKind::Start;
-        } else if (piece == "middle") {
-            out.piece = BeamPieceKind::Middle;
-        } else if (piece == "end") {
-            out.piece = BeamPieceKind::End;
-        } else if (r.ok()) {
-            r.Fail(where, "'piece' must be start, middle or end, not \"" + piece + "\"");
-        }
-        out.pixelWidth = r.Int(s, "pixelWidth", 1, 4096, where);
-        out.pixelHeight = r.Int(s, "pixelHeight", 1, 4096, where);
-        out.coreFraction = r.Number(s, "coreFraction", where);
-        (void)r.String(s, "cap", where);
-        out.coreColor = r.ColorKey(s, "coreColor", where);
-        out.sheathColor = r.ColorKey(s, "sheathColor", where);
-        if (out.coreFraction <= 0.0f || out.coreFraction >= 1.0f) r.Fail(where, "'coreFraction' must be in (0, 1)");
-    } else {
-        r.Fail(where, "unknown shape kind \"" + kind + "\"");
+    });
+}
+
+void Positive(engine::RecordCheck& check, float v, const char* field) {
+    check.Require(v > 0.0f, field, "must be positive");
+}
+
+}  // namespace
+
+void KxCheckRecord(EffectRange& r, engine::RecordCheck& check) {
+    RequireSaneNumbers(r, check);
+    check.Require(!(r.max < r.min), "max", "is below min");
+}
+
+namespace {
+
+void KxCheckRecord(EffectShapeDoc& s, engine::RecordCheck& check) {
+    RequireSaneNumbers(s, check);
+    check.Require(s.kind.has_value(), "kind", "is missing");
+    if (!s.kind) return;
+    switch (*s.kind) {
+        case EffectShapeKind::RadialGlow:
+            Positive(check, s.radius, "radius");
+            Positive(check, s.falloff, "falloff");
+            break;
+        case EffectShapeKind::Ring:
+            check.Clamp("segments", s.segments, 3, kMaxRingSegments);
+            Positive(check, s.thickness, "thickness");
+            check.Require(s.arc > 0.0f && s.arc <= 360.0f, "arc", "must be in (0, 360]");
+            break;
+        case EffectShapeKind::StarBurst:
+            check.Clamp("points", s.points, 2, kMaxStarPoints);
+            Positive(check, s.outerRadius, "outerRadius");
+            check.Require(s.innerRadius >= 0.0f && s.innerRadius <= s.outerRadius, "innerRadius",
+                          "must be 0..outerRadius");
+            break;
+        case EffectShapeKind::Streak:
+            check.Clamp("count", s.count, 1, kMaxStreaks);
+            Positive(check, s.length, "length");
+            Positive(check, s.width, "width");
+            check.Clamp("taper", s.taper, 0.0f, 1.0f);
+            break;
+        case EffectShapeKind::FlameSheet:
+            check.Clamp("tongues", s.tongues, 1, kMaxFlameTongues);
+            check.Clamp("layers", s.layers, 1, kMaxFlameLayers);
+            Positive(check, s.width, "width");
+            Positive(check, s.height, "height");
+            break;
+        case EffectShapeKind::Particles:
+            check.Clamp("count", s.count, 1, kMaxEffectParticles);
+            check.Clamp("seed", s.seed, 0, 0x7fffffff);
+            check.Require(s.lifetime.min > 0.0f, "lifetime", "must be positive");
+            check.Require(s.size.min > 0.0f, "size", "must be positive");
+            break;
+        case EffectShapeKind::BeamPiece:
+            check.Clamp("pixelWidth", s.pixelWidth, 1, 4096);
+            check.Clamp("pixelHeight", s.pixelHeight, 1, 4096);
+            check.Require(s.coreFraction > 0.0f && s.coreFraction < 1.0f, "coreFraction", "must be in (0, 1)");
+            return;  // drawn from its own colours, alpha unused
     }
-    if (r.ok() && (out.alpha < 0.0f || out.alpha > 1.0f)) r.Fail(where, "'alpha' must be 0..1");
+    check.Clamp("alpha", s.alpha, 0.0f, 1.0f);
+}
+
+void KxCheckRecord(EffectFadeDoc& f, engine::RecordCheck& check) {
+    RequireSaneNumbers(f, check);
+    check.Require(f.in >= 0.0f, "in", "must not be negative");
+    check.Require(f.out >= 0.0f, "out", "must not be negative");
+}
+
+void KxCheckRecord(EffectScaleDoc& s, engine::RecordCheck& check) { RequireSaneNumbers(s, check); }
+
+void KxCheckRecord(EffectColorsDoc& c, engine::RecordCheck& check) {
+    engine::Color parsed;
+    check.Require(engine::Color::FromHex(c.core.c_str(), parsed), "core", "is not a colour");
+    check.Require(engine::Color::FromHex(c.rim.c_str(), parsed), "rim", "is not a colour");
+}
+
+void KxCheckRecord(EffectSettingsDoc& s, engine::RecordCheck& check) { RequireSaneNumbers(s, check); }
+
+void KxCheckRecord(EffectDoc& d, engine::RecordCheck& check) {
+    RequireSaneNumbers(d, check);
+    check.Clamp("sortingOrder", d.sortingOrder, -100, 100);
+    check.Require(d.lifetime >= 0.0f, "lifetime", "must not be negative");
+    check.Require(d.shapes.has_value(), "shapes", "is missing");
+}
+
+// Only the fields of the shape's kind are taken, the rest keep EffectShape's defaults.
+EffectShape ToShape(const EffectShapeDoc& s) {
+    EffectShape out;
+    out.kind = *s.kind;
+    switch (out.kind) {
+        case EffectShapeKind::RadialGlow:
+            out.radius = s.radius;
+            out.falloff = s.falloff;
+            out.offset = s.offset;
+            out.stretch = s.stretch;
+            break;
+        case EffectShapeKind::Ring:
+            out.radius = s.radius;
+            out.thickness = s.thickness;
+            out.growTo = s.growTo;
+            out.segments = s.segments;
+            out.arc = s.arc;
+            break;
+        case EffectShapeKind::StarBurst:
+            out.points = s.points;
+            out.innerRadius = s.innerRadius;
+            out.outerRadius = s.outerRadius;
+            out.rotationJitter = s.rotationJitter;
+            break;
+        case EffectShapeKind::Streak:
+            out.count = s.count;
+            out.length = s.length;
+            out.width = s.width;
+            out.angle = s.angle;
+            out.spread = s.spread;
+            out.taper = s.taper;
+            out.offset = s.offset;
+            break;
+        case EffectShapeKind::FlameSheet:
+            out.width = s.width;
+            out.height = s.height;
+            out.tongues = s.tongues;
+            out.flickerHz = s.flickerHz;
+            out.layers = s.layers;
+            out.offset = s.offset;
+            break;
+        case EffectShapeKind::Particles:
+            out.count = s.count;
+            out.emit = s.emit;
+            out.life = s.lifetime;
+            out.speed = s.speed;
+            out.size = s.size;
+            out.direction = s.direction;
+            out.spread = s.spread;
+            out.gravity = s.gravity;
+            out.area = s.area;
+            out.seed = static_cast<uint32_t>(s.seed);
+            break;
+        case EffectShapeKind::BeamPiece:
+            out.piece = s.piece;
+            out.pixelWidth = s.pixelWidth;
+            out.pixelHeight = s.pixelHeight;
+            out.coreFraction = s.coreFraction;
+            out.coreColor = s.coreColor;
+            out.sheathColor = s.sheathColor;
+            return out;
+    }
+    out.color = s.color;
+    out.alpha = s.alpha;
+    return out;
 }
 
 }  // namespace
 
 bool ParseEffectDesign(const json& j, std::string_view path, EffectDesign& out, std::string& error) {
     error.clear();
-    Reader r(error);
-    const std::string where(path);
     out = EffectDesign{};
-    out.path = where;
-    if (!j.is_object()) {
-        r.Fail(where, "not an object");
+    out.path = std::string(path);
+    EffectDoc doc;
+    if (!engine::ParseRecordStrict(j, doc, path, &error)) {
+        if (error.empty()) error = out.path + ": not a look";
         return false;
     }
-    out.role = r.String(j, "role", where);
-    out.aura = out.role == "aura";
-    std::string tint = r.String(j, "tint", where);
-    if (tint == "kiColor") {
-        out.tintKiColor = true;
-    } else if (tint != "none" && r.ok()) {
-        r.Fail(where, "'tint' must be \"kiColor\" or \"none\", not \"" + tint + "\"");
-    }
-    std::string blend = r.String(j, "blend", where);
-    if (blend == "additive") {
-        out.blend = engine::BlendMode::Additive;
-    } else if (blend == "normal") {
-        out.blend = engine::BlendMode::Normal;
-    } else if (r.ok()) {
-        r.Fail(where, "'blend' must be \"additive\" or \"normal\", not \"" + blend + "\"");
-    }
-    out.sortingOrder = r.Int(j, "sortingOrder", -100, 100, where);
-    out.lifetime = r.Number(j, "lifetime", where);
-    if (const json* fade = r.Object(j, "fade", where)) {
-        out.fadeIn = r.Number(*fade, "in", where + ".fade");
-        out.fadeOut = r.Number(*fade, "out", where + ".fade");
-    }
-    if (const json* scale = r.Object(j, "scale", where)) {
-        out.scaleFrom = r.Number(*scale, "from", where + ".scale");
-        out.scaleTo = r.Number(*scale, "to", where + ".scale");
-    }
-    out.size = r.Vec(j, "size", where);
-    if (const json* colors = r.Object(j, "colors", where)) {
-        out.core = r.Hex(*colors, "core", where + ".colors");
-        out.rim = r.Hex(*colors, "rim", where + ".colors");
-    }
-    if (r.ok() && (out.lifetime < 0.0f || out.fadeIn < 0.0f || out.fadeOut < 0.0f))
-        r.Fail(where, "lifetime and fades must not be negative");
-    auto shapes = j.find("shapes");
-    if (shapes == j.end() || !shapes->is_array()) {
-        r.Fail(where, "'shapes' must be an array");
-    } else {
-        out.shapes.reserve(shapes->size());
-        for (size_t i = 0; i < shapes->size() && r.ok(); ++i) {
-            const json& s = (*shapes)[i];
-            std::string at = where + ".shapes[" + std::to_string(i) + "]";
-            if (!s.is_object()) {
-                r.Fail(at, "not an object");
-                break;
-            }
-            ParseShape(r, s, at, out.shapes.emplace_back());
-        }
-    }
-    if (auto pieces = j.find("pieces"); pieces != j.end() && pieces->is_object()) out.hasPieces = true;
-    if (auto settings = j.find("settings"); settings != j.end() && settings->is_object()) {
-        out.pieceScaleY = r.NumberOr(*settings, "pieceScaleY", 1.0f, where + ".settings");
-        out.ghostFadeTime = r.NumberOr(*settings, "fadeTime", out.ghostFadeTime, where + ".settings");
-        out.ghostInterval = r.NumberOr(*settings, "spawnInterval", out.ghostInterval, where + ".settings");
-        out.ghostAlpha = r.NumberOr(*settings, "alpha", out.ghostAlpha, where + ".settings");
-        if (auto p = settings->find("pieces"); p != settings->end() && p->is_object()) out.hasPieces = true;
-    }
-    return r.ok();
+    out.role = doc.role;
+    out.aura = doc.role == "aura";
+    out.tintKiColor = doc.tint == EffectTint::KiColor;
+    out.blend = doc.blend == EffectBlend::Normal ? engine::BlendMode::Normal : engine::BlendMode::Additive;
+    out.sortingOrder = doc.sortingOrder;
+    out.lifetime = doc.lifetime;
+    out.fadeIn = doc.fade.in;
+    out.fadeOut = doc.fade.out;
+    out.scaleFrom = doc.scale.from;
+    out.scaleTo = doc.scale.to;
+    out.size = doc.size;
+    (void)engine::Color::FromHex(doc.colors.core.c_str(), out.core);
+    (void)engine::Color::FromHex(doc.colors.rim.c_str(), out.rim);
+    out.shapes.reserve(doc.shapes->size());
+    for (const EffectShapeDoc& s : *doc.shapes) out.shapes.push_back(ToShape(s));
+    out.hasPieces = (doc.pieces && doc.pieces->is_object()) || (doc.settings.pieces && doc.settings.pieces->is_object());
+    out.pieceScaleY = doc.settings.pieceScaleY;
+    out.ghostFadeTime = doc.settings.fadeTime;
+    out.ghostInterval = doc.settings.spawnInterval;
+    out.ghostAlpha = doc.settings.alpha;
+    return true;
 }
 
 const EffectDesign* FindEffectDesign(std::string_view path) {
-    // A failure is kept too, so a broken template logs once, not every spawn.
+    // A refusal is kept too, so a broken template logs once, not every spawn;
+    // the reader has already logged each problem with its field.
     return engine::AssetCache::LoadPinned<EffectDesign>(path, [&](const json& doc) -> engine::AssetCache::Ptr<EffectDesign> {
         auto parsed = std::make_shared<EffectDesign>();
         std::string error;
         if (ParseEffectDesign(doc, path, *parsed, error)) return parsed;
-        engine::Log::Error("effect look %s", error.c_str());
         return nullptr;
     });
 }
