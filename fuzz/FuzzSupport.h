@@ -17,8 +17,6 @@ inline void QuietLogs() {
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
 }
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace kestrix::fuzz

@@ -31,7 +31,8 @@ bool Same(const Replay& a, const Replay& b) {
         return false;
     const auto &s = a.setup, &t = b.setup;
     if (s.mode != t.mode || s.player != t.player || s.npc != t.npc || s.map != t.map || s.difficulty != t.difficulty ||
-        s.towerStage != t.towerStage || s.boostPower != t.boostPower || s.boostHp != t.boostHp || s.boostKi != t.boostKi)
+        s.towerStage != t.towerStage || s.boostPower != t.boostPower || s.boostHp != t.boostHp ||
+        s.boostKi != t.boostKi)
         return false;
     for (size_t i = 0; i < a.input.size(); ++i) {
         if (!SameInput(a.input[i], b.input[i])) return false;

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-# The fight's include rule needs no build: fail fast.
+# The fight's include rule and the layout need no build: fail fast.
 scripts/check-includes.sh
+scripts/check-format.sh
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake --preset default -DKESTRIX_WERROR=$werror >/dev/null

@@ -14,7 +14,11 @@ OptionRow Switch(std::string name, std::string help, bool& target) {
 OptionRow IntOption(std::string name, std::string valueName, std::string help, long long lo, long long hi,
                     std::function<void(long long)> set) {
     std::string option = name;
-    return {std::move(name), "", ValueKind::Int, std::move(valueName), std::move(help),
+    return {std::move(name),
+            "",
+            ValueKind::Int,
+            std::move(valueName),
+            std::move(help),
             [option, lo, hi, set = std::move(set)](const std::string* value) {
                 if (value == nullptr) return option + " needs a value";
                 long long n = 0;
@@ -30,7 +34,11 @@ template <typename Target>
 OptionRow TextInto(std::string name, std::string valueName, std::string help, const std::string& needs,
                    Target& target) {
     std::string missing = name + " needs " + needs;
-    return {std::move(name), "", ValueKind::Text, std::move(valueName), std::move(help),
+    return {std::move(name),
+            "",
+            ValueKind::Text,
+            std::move(valueName),
+            std::move(help),
             [missing, &target](const std::string* value) {
                 if (value == nullptr || value->empty()) return missing;
                 target = *value;

@@ -20,7 +20,7 @@ enum class ValueKind : uint8_t {
 /// One option: its name, what it takes, its line in the usage, and what it does.
 struct OptionRow {
     std::string name;
-    std::string alias;      ///< a second spelling ("-h"), or empty
+    std::string alias;  ///< a second spelling ("-h"), or empty
     ValueKind kind = ValueKind::None;
     std::string valueName;  ///< shown after the name in the usage ("N", "DIR")
     /// Its usage text; '\n' starts an indented continuation line. An empty help lists
@@ -39,8 +39,7 @@ OptionRow Switch(std::string name, std::string help, bool& target);
 OptionRow IntOption(std::string name, std::string valueName, std::string help, long long lo, long long hi,
                     std::function<void(long long)> set);
 /// A non-empty word; missing or empty fails with "NAME needs " + `needs` ("a file").
-OptionRow TextOption(std::string name, std::string valueName, std::string help, std::string needs,
-                     std::string& target);
+OptionRow TextOption(std::string name, std::string valueName, std::string help, std::string needs, std::string& target);
 OptionRow TextOption(std::string name, std::string valueName, std::string help, std::string needs,
                      std::optional<std::string>& target);
 /// A word the handler judges; it gets null when the value is missing.

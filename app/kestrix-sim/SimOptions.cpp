@@ -97,11 +97,12 @@ app::OptionTable SimOptionRows(SimOptions& o) {
 
 std::string SimUsage() {
     SimOptions unused;
-    return app::UsageFromTable("Usage: kestrix-sim [options]\n"
-                               "\n"
-                               "Plays whole matches headless, the autoplayer on the player's side against the AI,\n"
-                               "and prints a summary (one JSON object with --json).\n",
-                               SimOptionRows(unused), 24);
+    return app::UsageFromTable(
+        "Usage: kestrix-sim [options]\n"
+        "\n"
+        "Plays whole matches headless, the autoplayer on the player's side against the AI,\n"
+        "and prints a summary (one JSON object with --json).\n",
+        SimOptionRows(unused), 24);
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args) {

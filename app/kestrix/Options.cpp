@@ -12,7 +12,8 @@ OptionRow EnumOption(std::string name, std::string valueName, std::string help, 
     std::string option = name;
     return WordOption(std::move(name), std::move(valueName), std::move(help),
                       [option, parse, what = std::move(what), &target](const std::string* v) {
-                          if (v == nullptr || !parse(*v, target)) return option + ": not " + what + ": " + (v ? *v : "");
+                          if (v == nullptr || !parse(*v, target))
+                              return option + ": not " + what + ": " + (v ? *v : "");
                           return std::string();
                       });
 }
@@ -79,8 +80,8 @@ OptionTable OptionRows(Options& o) {
                    "a difficulty", battle.playerSkill),
         TextOption("--record", "FILE", "with --battle: write a replay (seed, choices, input) to FILE", "a file",
                    o.recordPath),
-        TextOption("--replay", "FILE", "play a recorded fight back and check that it ends in the same state",
-                   "a file", o.replayPath),
+        TextOption("--replay", "FILE", "play a recorded fight back and check that it ends in the same state", "a file",
+                   o.replayPath),
         Switch("--print-hash", "with --battle: print the fight's state hash every frame", o.printHashes),
         Switch("--print-events", "with --battle: print every battle event as one JSON line", o.printEvents),
     };
@@ -88,10 +89,11 @@ OptionTable OptionRows(Options& o) {
 
 std::string Usage() {
     Options unused;
-    return UsageFromTable("Usage: kestrix [options]\n"
-                          "\n"
-                          "Kestrix: a one-on-one 2D fighting game.\n",
-                          OptionRows(unused), 23);
+    return UsageFromTable(
+        "Usage: kestrix [options]\n"
+        "\n"
+        "Kestrix: a one-on-one 2D fighting game.\n",
+        OptionRows(unused), 23);
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

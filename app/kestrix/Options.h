@@ -18,8 +18,8 @@ struct Options {
     ViewerOptions viewerOptions;
     bool battle = false;
     BattleSetup battleSetup;
-    std::string recordPath;  // --record: write a replay of the --battle
-    std::string replayPath;  // --replay: play a replay back and check its final state
+    std::string recordPath;    // --record: write a replay of the --battle
+    std::string replayPath;    // --replay: play a replay back and check its final state
     bool printHashes = false;  ///< one state-hash line per frame
     bool printEvents = false;  ///< one JSON line per battle event
 };

@@ -185,7 +185,8 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
             std::fabs(x.vertical) > 1.0f)
             return bad("an axis value");
         const uint64_t held = e[3].get<uint64_t>(), pressed = e[4].get<uint64_t>();
-        if ((held & ~uint64_t{kAllButtons}) != 0 || (pressed & ~uint64_t{kAllButtons}) != 0) return bad("a button mask");
+        if ((held & ~uint64_t{kAllButtons}) != 0 || (pressed & ~uint64_t{kAllButtons}) != 0)
+            return bad("a button mask");
         x.held = static_cast<uint32_t>(held);
         x.pressed = static_cast<uint32_t>(pressed);
         lastFrame = x.frame;

@@ -50,7 +50,8 @@ public:
         animation_ = 0;
         if (!options.animation.empty()) {
             const auto& anims = f->skeleton()->data().animations();
-            auto it = std::find_if(anims.begin(), anims.end(), [&](const auto& a) { return a.name == options.animation; });
+            auto it =
+                std::find_if(anims.begin(), anims.end(), [&](const auto& a) { return a.name == options.animation; });
             if (it == anims.end()) {
                 Log::Warning("viewer: no animation '%s' in this skeleton; showing all", options.animation.c_str());
                 options.animation.clear();
@@ -145,8 +146,9 @@ private:
                       "<color=#9fb4d8ff>SKELETON</color> %s    <color=#9fb4d8ff>SKIN</color> %s (%d/%zu)    "
                       "<color=#9fb4d8ff>ANIMATION</color> %s (%d/%zu)%s",
                       data.name().c_str(), skins.empty() ? "-" : skins[static_cast<size_t>(skin_)].name.c_str(),
-                      skin_ + 1, skins.size(), anims.empty() ? "-" : anims[static_cast<size_t>(animation_)].name.c_str(),
-                      animation_ + 1, anims.size(), paused ? "    <color=#ffcc55ff>PAUSED</color>" : "");
+                      skin_ + 1, skins.size(),
+                      anims.empty() ? "-" : anims[static_cast<size_t>(animation_)].name.c_str(), animation_ + 1,
+                      anims.size(), paused ? "    <color=#ffcc55ff>PAUSED</color>" : "");
         SetInfo(line);
     }
 
@@ -159,7 +161,8 @@ private:
     float elapsed_ = 0.0f;
 };
 
-Button* MakeButton(Transform* parent, const char* label, float x, ViewerController* ctl, void (ViewerController::*fn)()) {
+Button* MakeButton(Transform* parent, const char* label, float x, ViewerController* ctl,
+                   void (ViewerController::*fn)()) {
     Button* b = UI::CreateButton(label, parent, label, {x, 60.0f}, {220.0f, 64.0f});
     if (auto* img = b->GetComponent<UIImage>()) img->color = {0.16f, 0.42f, 0.86f, 0.92f};
     if (Transform* t = b->transform()->Find("Text")) {
@@ -182,9 +185,9 @@ void BuildViewer(const ViewerOptions& options) {
 
     GameObject* sky = GameObject::Create("Backdrop");
     auto* skyRenderer = sky->AddComponent<SpriteRenderer>();
-    skyRenderer->SetTexture(Textures::Create(procedural::VerticalGradient(8, 128, {0.18f, 0.22f, 0.34f, 1},
-                                                                           {0.06f, 0.07f, 0.11f, 1}),
-                                             "Viewer/Sky"));
+    skyRenderer->SetTexture(
+        Textures::Create(procedural::VerticalGradient(8, 128, {0.18f, 0.22f, 0.34f, 1}, {0.06f, 0.07f, 0.11f, 1}),
+                         "Viewer/Sky"));
     skyRenderer->SetSize({220, 110});
     skyRenderer->SetSortingLayer(SortingLayer::Background);
     sky->transform()->SetPosition({0, 30, 5});
@@ -221,8 +224,8 @@ void BuildViewer(const ViewerOptions& options) {
     Text* title = UI::CreateText("Title", canvas->transform(), "KESTRIX  SKELETON VIEWER", 44, FontFace::Title,
                                  {0, 320}, {1200, 56});
     title->color = {0.95f, 0.97f, 1, 1};
-    UIImage* panel = UI::CreateImage("InfoPanel", canvas->transform(), {0.02f, 0.03f, 0.06f, 0.7f}, {0, 262},
-                                     {1200, 48});
+    UIImage* panel =
+        UI::CreateImage("InfoPanel", canvas->transform(), {0.02f, 0.03f, 0.06f, 0.7f}, {0, 262}, {1200, 48});
     (void)panel;
     Text* info = UI::CreateText("Info", canvas->transform(), "", 22, FontFace::Body, {0, 262}, {1180, 44});
     info->SetRichText(true);
@@ -240,7 +243,8 @@ void BuildViewer(const ViewerOptions& options) {
     MakeButton(bar->transform(), "PAUSE", 360, ctl, &ViewerController::TogglePause);
     // Buttons sit near the bottom edge of the canvas.
     for (Transform* t : bar->transform()->children()) {
-        if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) rt->SetAnchoredPosition({rt->anchoredPosition().x, -270});
+        if (auto* rt = t->gameObject()->GetComponent<RectTransform>())
+            rt->SetAnchoredPosition({rt->anchoredPosition().x, -270});
     }
     first->Select();
 }

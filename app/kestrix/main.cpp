@@ -58,10 +58,9 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     // A pause is not in a replay's input: recording or playing one back, the fight cannot pause.
     if (recording || replay != nullptr) SetBattlePauseAllowed(false);
     const engine::HostOptions& ho = options.host;
-    const int screenshotFrame =
-        ho.screenshotPath.empty()
-            ? -1
-            : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
+    const int screenshotFrame = ho.screenshotPath.empty()
+                                    ? -1
+                                    : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
     bool printed = false;
     host.afterFrame = [&](int frame) {
         if (recording) recorder.Capture(frame);

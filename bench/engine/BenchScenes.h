@@ -13,7 +13,8 @@ void AddSpriteField(int count, engine::TextureHandle glow, Each&& each) {
     using namespace engine;
     for (int i = 0; i < count; ++i) {
         auto* go = GameObject::Create("s");
-        go->transform()->SetPosition({static_cast<float>((i * 37) % 440 - 220), static_cast<float>((i * 53) % 240 - 120), 0});
+        go->transform()->SetPosition(
+            {static_cast<float>((i * 37) % 440 - 220), static_cast<float>((i * 53) % 240 - 120), 0});
         go->transform()->SetLocalEulerZ(static_cast<float>((i % 4) * 15));
         auto* sr = go->AddComponent<SpriteRenderer>();
         const bool isGlow = i % 3 == 0;

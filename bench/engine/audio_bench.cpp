@@ -16,7 +16,8 @@ namespace {
 
 std::shared_ptr<const AudioClip> Tone(double seconds) {
     std::vector<int16_t> pcm(static_cast<size_t>(seconds * 22050));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.125));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.125));
     return AudioClip::FromSamples("bench", 22050, 1, std::move(pcm));
 }
 

@@ -36,9 +36,8 @@ void BM_Update10kComponents(benchmark::State& state) {
     world.Step(1.0 / 30.0);
     for (auto _ : state) world.Step(1.0 / 30.0);
     state.counters["components"] = 10000;
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Update10kComponents)->Unit(benchmark::kMicrosecond);
 
@@ -81,5 +80,3 @@ void BM_SteadySceneAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadySceneAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-

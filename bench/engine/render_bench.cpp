@@ -103,7 +103,8 @@ void BM_SoftwareFrameColouredSprites(benchmark::State& state) {
     World world;
     auto target = HeadlessTarget::Create();
     auto& store = world.Service<TextureStore>();
-    TextureHandle art = store.Create(procedural::LinearGradient(64, 64, {1, 0.4f, 0.1f, 1}, {0.2f, 0.5f, 1, 0.6f}, false));
+    TextureHandle art =
+        store.Create(procedural::LinearGradient(64, 64, {1, 0.4f, 0.1f, 1}, {0.2f, 0.5f, 1, 0.6f}, false));
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->SetOrthographicSize(130);
     kestrix::bench::AddSpriteField(200, art, [&](int i, SpriteRenderer& sr) {

@@ -128,8 +128,8 @@ void AddBeamClash() {
     };
     // A backdrop: sky and a ground strip.
     sprite("sky", noise, {0, 20, 10}, {520, 300}, {0.25f, 0.3f, 0.45f, 1}, BlendMode::Normal, -10);
-    SpriteRenderer* ground = sprite("ground", noise, {0, -105, 5}, {520, 60}, {0.35f, 0.3f, 0.25f, 1},
-                                    BlendMode::Normal, -9);
+    SpriteRenderer* ground =
+        sprite("ground", noise, {0, -105, 5}, {520, 60}, {0.35f, 0.3f, 0.25f, 1}, BlendMode::Normal, -9);
     ground->material().mainTextureScale = {8, 1};
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -90.0f : 90.0f;
@@ -146,8 +146,8 @@ void AddBeamClash() {
                                      BlendMode::Additive, 11);
         mid->material().mainTextureScale = {(std::fabs(x) - 20) / 8, 1};
         mid->material().mainTextureOffset = {0.25f * side, 0};
-        sprite("beam core", kWhiteTexture, {x / 2 + dir * 10, 10, 0}, {std::fabs(x) - 20, 8},
-               {1, 1, 0.95f, 0.9f}, BlendMode::Additive, 11);
+        sprite("beam core", kWhiteTexture, {x / 2 + dir * 10, 10, 0}, {std::fabs(x) - 20, 8}, {1, 1, 0.95f, 0.9f},
+               BlendMode::Additive, 11);
         sprite("beam end", glow, {dir * -6, 10, 0}, {20 * 2.5f, 28 * 2.5f}, ki, BlendMode::Additive, 12);
     }
     sprite("clash", glow, {0, 10, 0}, {120, 120}, {1, 1, 0.9f, 1}, BlendMode::Additive, 10);
@@ -157,7 +157,8 @@ void AddBeamClash() {
         const float r = 15.0f + static_cast<float>((i * 29) % 80);
         const bool dust = i % 4 == 0;
         sprite(dust ? "dust" : "spark", dust ? soft : glow, {std::cos(a) * r, 10 + std::sin(a) * r * 0.6f, 0},
-               dust ? Vector2{26, 18} : Vector2{10, 10}, dust ? Color{0.8f, 0.75f, 0.7f, 0.5f} : Color{1, 0.9f, 0.6f, 1},
+               dust ? Vector2{26, 18} : Vector2{10, 10},
+               dust ? Color{0.8f, 0.75f, 0.7f, 0.5f} : Color{1, 0.9f, 0.6f, 1},
                dust ? BlendMode::Normal : BlendMode::Additive, 13, static_cast<float>(i * 17));
     }
 }
@@ -200,7 +201,8 @@ struct Churn : Component {
         if (GameObject* fx = pool->Spawn("Bench/Spark", {static_cast<float>(frame % 50), 0, 0}, 0.0f))
             pool->Despawn(fx, 0.2f);
         transform()->SetPosition({static_cast<float>((frame * 7) % 100 - 50), 0, 0});
-        (void)Physics2D::OverlapBoxAll({0, 0}, {60, 40}, 15.0f, LayerMask(Layers::P2Body), std::span<RaycastHit2D>(hits.hits));
+        (void)Physics2D::OverlapBoxAll({0, 0}, {60, 40}, 15.0f, LayerMask(Layers::P2Body),
+                                       std::span<RaycastHit2D>(hits.hits));
         (void)Physics2D::Raycast({-100, 1}, {1, 0}, 200.0f, LayerMask(Layers::P2Body));
     }
 };

@@ -42,8 +42,8 @@ void BM_TweenAdvance(benchmark::State& state) {
     }
     const uint64_t allocs = kestrix::bench::AllocationCount() - before;
     state.counters["tweens"] = n;
-    state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(frames) * n,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
 BENCHMARK(BM_TweenAdvance)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

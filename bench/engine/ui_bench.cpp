@@ -48,8 +48,8 @@ struct Menu {
             for (int b = 0; b < 6; ++b) {
                 float y = 180.0f - 70.0f * static_cast<float>(b);
                 UI::CreateButton("Button", panel->transform(), "Option " + std::to_string(b), {0, y}, {260, 56});
-                UIImage* gauge = UI::CreateImage("Gauge", panel->transform(), Color{0.9f, 0.3f, 0.2f, 1}, {0, y - 32},
-                                                 {240, 6});
+                UIImage* gauge =
+                    UI::CreateImage("Gauge", panel->transform(), Color{0.9f, 0.3f, 0.2f, 1}, {0, y - 32}, {240, 6});
                 gauge->type = ImageType::Filled;
                 gauge->fillAmount = 0.1f * static_cast<float>(b + 1);
                 elements += 3;

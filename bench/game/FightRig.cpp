@@ -50,8 +50,7 @@ FightRig::FightRig(const BattleSetup& setup, uint64_t seed, const std::filesyste
     engine::Services::Configure(dataDir, seed);
     if (drawing) engine::procedural::RegisterDefaults(engine::Textures::Store());
     RegisterScenes(*world_);
-    ok_ = PrepareBattle(setup) && world_->scenes().LoadSceneImmediate(SceneIndex::Battle) &&
-          StartAutoplay(setup, seed);
+    ok_ = PrepareBattle(setup) && world_->scenes().LoadSceneImmediate(SceneIndex::Battle) && StartAutoplay(setup, seed);
 }
 
 FightRig::~FightRig() {

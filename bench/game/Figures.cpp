@@ -249,10 +249,30 @@ double MeasurePeakRssMb(int frames) {
     ScratchDir dir;
     const BattleSetup s = FightSetup(true);
     std::string shot = (dir.path() / "fight.png").string();
-    Child c = RunGame({"--battle", "--mode", "VERSUS", "--player", std::to_string(s.player), "--npc",
-                       std::to_string(s.npc), "--map", std::to_string(s.map), "--difficulty", "HARD", "--autoplay",
-                       "--player-skill", "HARD", "--headless", "--seed", "3", "--frames", std::to_string(frames),
-                       "--data-dir", dir.path().string(), "--screenshot", shot, "--screenshot-frame",
+    Child c = RunGame({"--battle",
+                       "--mode",
+                       "VERSUS",
+                       "--player",
+                       std::to_string(s.player),
+                       "--npc",
+                       std::to_string(s.npc),
+                       "--map",
+                       std::to_string(s.map),
+                       "--difficulty",
+                       "HARD",
+                       "--autoplay",
+                       "--player-skill",
+                       "HARD",
+                       "--headless",
+                       "--seed",
+                       "3",
+                       "--frames",
+                       std::to_string(frames),
+                       "--data-dir",
+                       dir.path().string(),
+                       "--screenshot",
+                       shot,
+                       "--screenshot-frame",
                        std::to_string(frames / 2)});
     // The fight may end (status 0) before the frame limit; any other exit is a failure.
     if (!c.ok) return -1;

@@ -29,8 +29,8 @@ struct SndFile {
 };
 
 bool UsableShape(int frequency, int channels, int64_t frames) {
-    return frequency > 0 && frequency <= 384000 && channels >= 1 && channels <= AudioClip::kMaxChannels && frames >= 0 &&
-           frames <= AudioClip::kMaxFrames;
+    return frequency > 0 && frequency <= 384000 && channels >= 1 && channels <= AudioClip::kMaxChannels &&
+           frames >= 0 && frames <= AudioClip::kMaxFrames;
 }
 
 }  // namespace
@@ -71,12 +71,13 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int fr
                                                         std::vector<int16_t> samples) {
     if (channels < 1 || channels > kMaxChannels || samples.size() % static_cast<size_t>(channels) != 0 ||
         !UsableShape(frequency, channels, static_cast<int64_t>(samples.size() / static_cast<size_t>(channels)))) {
-        Log::Error("audio clip %s: unsupported shape (%d Hz, %d channels, %zu samples)", name.c_str(), frequency, channels,
-                   samples.size());
+        Log::Error("audio clip %s: unsupported shape (%d Hz, %d channels, %zu samples)", name.c_str(), frequency,
+                   channels, samples.size());
         return nullptr;
     }
     const auto frames = static_cast<int64_t>(samples.size() / static_cast<size_t>(channels));
-    auto clip = std::make_shared<AudioClip>(Token{}, std::move(name), std::filesystem::path{}, frequency, channels, frames);
+    auto clip =
+        std::make_shared<AudioClip>(Token{}, std::move(name), std::filesystem::path{}, frequency, channels, frames);
     std::call_once(clip->decoded_, [&] { clip->pcm_ = std::move(samples); });
     return clip;
 }

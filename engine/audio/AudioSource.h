@@ -78,7 +78,7 @@ private:
 
     AudioSystem* system_ = nullptr;
     std::shared_ptr<const AudioClip> clip_;
-    unsigned source_ = 0;         // OpenAL source, made on first play
+    unsigned source_ = 0;          // OpenAL source, made on first play
     bool bufferAttached_ = false;  // clip_'s buffer is on source_
     bool unmixed_ = true;          // this play keeps its own time (no OpenAL)
     State state_ = State::Stopped;

@@ -65,8 +65,8 @@ private:
     bool callsUpdate_ = true;
     bool callsLateUpdate_ = true;
     const void* typeKey_ = nullptr;  // the class it was added as (see ComponentTypeKey)
-    bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
-    size_t worldIndex_ = 0;        // position in the world's update list
+    bool enableNotified_ = false;    // OnEnable delivered and not yet matched by OnDisable
+    size_t worldIndex_ = 0;          // position in the world's update list
 };
 
 /// One address per component class: lets a lookup of a final class compare

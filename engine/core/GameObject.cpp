@@ -12,8 +12,7 @@ Object* ResolveHandle(Handle h) {
     return w != nullptr ? w->Resolve(h) : nullptr;
 }
 
-GameObject::GameObject(World* world, std::string name)
-    : name_(std::move(name)), transform_(this), worldRef_(world) {}
+GameObject::GameObject(World* world, std::string name) : name_(std::move(name)), transform_(this), worldRef_(world) {}
 
 GameObject::~GameObject() = default;
 

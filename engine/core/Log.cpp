@@ -53,10 +53,10 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
 }
 
-#define KESTRIX_LOG_BODY(level)   \
-    va_list args;                 \
-    va_start(args, fmt);          \
-    VWrite(level, fmt, args);     \
+#define KESTRIX_LOG_BODY(level) \
+    va_list args;               \
+    va_start(args, fmt);        \
+    VWrite(level, fmt, args);   \
     va_end(args)
 
 void Log::Debug(const char* fmt, ...) { KESTRIX_LOG_BODY(LogLevel::Debug); }

@@ -16,9 +16,9 @@ struct RoutineEntry;
 struct RoutineWait {
     enum class Kind : uint8_t { None, NextFrame, GameSeconds, RealSeconds, Until, Routine };
     Kind kind = Kind::None;
-    double until = 0.0;        // GameSeconds / RealSeconds: absolute time to reach
-    int frame = 0;             // NextFrame: frame the wait began in
-    uint32_t routineId = 0;    // Routine: id of the routine to wait for
+    double until = 0.0;      // GameSeconds / RealSeconds: absolute time to reach
+    int frame = 0;           // NextFrame: frame the wait began in
+    uint32_t routineId = 0;  // Routine: id of the routine to wait for
     std::function<bool()> predicate;
 };
 

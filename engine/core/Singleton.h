@@ -68,7 +68,8 @@ public:
 protected:
     ~SingletonMono() override {
         World* w = this->ownerWorld();
-        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this)) w->SetSingleInstance(Slot(), nullptr);
+        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this))
+            w->SetSingleInstance(Slot(), nullptr);
     }
 
 private:
@@ -95,7 +96,8 @@ protected:
     }
     ~ManualSingletonMono() override {
         World* w = this->ownerWorld();
-        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this)) w->SetSingleInstance(Slot(), nullptr);
+        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this))
+            w->SetSingleInstance(Slot(), nullptr);
     }
 
 private:

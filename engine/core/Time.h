@@ -74,7 +74,9 @@ struct TimeState {
     [[nodiscard]] float RequestOf(TimeScaleOwner owner) const { return requests_[static_cast<std::size_t>(owner)]; }
 
 private:
-    static constexpr uint8_t Bit(TimeScaleOwner owner) { return static_cast<uint8_t>(1u << static_cast<unsigned>(owner)); }
+    static constexpr uint8_t Bit(TimeScaleOwner owner) {
+        return static_cast<uint8_t>(1u << static_cast<unsigned>(owner));
+    }
     void Recompute();
 
     std::array<float, static_cast<std::size_t>(TimeScaleOwner::Count)> requests_{};

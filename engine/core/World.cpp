@@ -92,7 +92,8 @@ void World::Unregister(Object* object) {
 
 Object* World::Resolve(Handle h) const {
     if (h.index == 0) return nullptr;
-    if (h.world != id_) [[unlikely]] return ForeignHandle(h);
+    if (h.world != id_) [[unlikely]]
+        return ForeignHandle(h);
     if (h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
@@ -164,15 +165,18 @@ void World::RegisterComponent(Component* c) {
 }
 
 void World::MarkComponentLive(const Component* c) {
-    if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) componentFlags_[c->worldIndex_] |= kMaybeLive;
+    if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c)
+        componentFlags_[c->worldIndex_] |= kMaybeLive;
 }
 
 size_t World::ObjectCount() const {
-    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
 }
 
 size_t World::ComponentCount() const {
-    return static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](auto* c) { return c != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(components_.begin(), components_.end(), [](auto* c) { return c != nullptr; }));
 }
 
 void World::Step(double realSeconds) {
@@ -354,8 +358,8 @@ bool World::IsRoutineRunning(Coroutine routine) const {
 }
 
 size_t World::RunningRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                             [](const auto& r) { return r && !r->finished; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return r && !r->finished; }));
 }
 
 // ---- destruction --------------------------------------------------------------

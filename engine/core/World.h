@@ -219,7 +219,7 @@ struct RoutineEntry {
     Routine::Handle root{};
     Routine::Handle leaf{};
     RoutineWait wait;
-    bool running = false;    // being resumed right now
+    bool running = false;  // being resumed right now
     bool stopRequested = false;
     bool finished = false;
 };

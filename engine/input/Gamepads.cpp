@@ -114,14 +114,17 @@ DeviceInput Gamepads::Combined() const {
         float x = 0.0f;
         float y = 0.0f;
         StickAxes(p.axes[SDL_CONTROLLER_AXIS_LEFTX], p.axes[SDL_CONTROLLER_AXIS_LEFTY], deadZone_, x, y);
-        float dx = (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) - (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
-        float dy = (held(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.0f : 0.0f) - (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.0f : 0.0f);
+        float dx = (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) -
+                   (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
+        float dy =
+            (held(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.0f : 0.0f) - (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.0f : 0.0f);
         in.axes[0] += x + dx;
         in.axes[1] += y + dy;
 
         bool leftTrigger = Normalize(p.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT]) > kTriggerThreshold;
         bool rightTrigger = Normalize(p.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]) > kTriggerThreshold;
-        if (held(SDL_CONTROLLER_BUTTON_A)) in.buttons |= ButtonBit(InputButton::ATK) | ButtonBit(InputButton::SCREEN_TAB);
+        if (held(SDL_CONTROLLER_BUTTON_A))
+            in.buttons |= ButtonBit(InputButton::ATK) | ButtonBit(InputButton::SCREEN_TAB);
         if (held(SDL_CONTROLLER_BUTTON_B) || held(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) || leftTrigger) {
             in.buttons |= ButtonBit(InputButton::BLOCK);
         }
@@ -154,7 +157,8 @@ bool Gamepads::Rumble(float strength, uint32_t milliseconds) {
 }
 
 size_t Gamepads::openedCount() const {
-    return static_cast<size_t>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.controller != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.controller != nullptr; }));
 }
 
 }  // namespace kestrix::engine

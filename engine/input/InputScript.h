@@ -27,9 +27,9 @@ struct InputScriptEvent {
     enum class Kind : uint8_t { Button, Axis, Menu };
     int64_t frame = 0;
     Kind kind = Kind::Button;
-    uint8_t index = 0;  // InputButton, InputAxis or MenuSignal
-    bool down = false;  // buttons and menu signals
-    float value = 0.0f; // axes
+    uint8_t index = 0;   // InputButton, InputAxis or MenuSignal
+    bool down = false;   // buttons and menu signals
+    float value = 0.0f;  // axes
 };
 
 class InputScript {

@@ -26,13 +26,17 @@ enum class PointerPhase : uint8_t { Down, Move, Up, Cancel };
 using ButtonMask = uint8_t;
 using MenuMask = uint8_t;
 
-[[nodiscard]] constexpr ButtonMask ButtonBit(InputButton b) { return static_cast<ButtonMask>(1u << static_cast<unsigned>(b)); }
+[[nodiscard]] constexpr ButtonMask ButtonBit(InputButton b) {
+    return static_cast<ButtonMask>(1u << static_cast<unsigned>(b));
+}
 [[nodiscard]] constexpr MenuMask MenuBit(MenuSignal s) { return static_cast<MenuMask>(1u << static_cast<unsigned>(s)); }
 
 inline constexpr const char* kInputAxisNames[kInputAxisCount] = {"Horizontal", "Vertical"};
-inline constexpr const char* kInputButtonNames[kInputButtonCount] = {"ATK", "CHARGE", "BLOCK", "KI", "TELEPORT", "SCREEN_TAB"};
-inline constexpr const char* kMenuSignalNames[kMenuSignalCount] = {"MENU_UP",      "MENU_DOWN", "MENU_LEFT", "MENU_RIGHT",
-                                                                   "MENU_CONFIRM", "MENU_BACK", "PAUSE"};
+inline constexpr const char* kInputButtonNames[kInputButtonCount] = {"ATK", "CHARGE",   "BLOCK",
+                                                                     "KI",  "TELEPORT", "SCREEN_TAB"};
+inline constexpr const char* kMenuSignalNames[kMenuSignalCount] = {"MENU_UP",    "MENU_DOWN",    "MENU_LEFT",
+                                                                   "MENU_RIGHT", "MENU_CONFIRM", "MENU_BACK",
+                                                                   "PAUSE"};
 
 [[nodiscard]] constexpr const char* AxisName(InputAxis a) { return kInputAxisNames[static_cast<int>(a)]; }
 [[nodiscard]] constexpr const char* ButtonName(InputButton b) { return kInputButtonNames[static_cast<int>(b)]; }

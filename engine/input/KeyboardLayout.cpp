@@ -119,7 +119,8 @@ KeyboardLayout KeyboardLayout::FromJsonText(std::string_view text, std::string_v
             continue;
         }
         if (!it.value().is_array()) {
-            Log::Warning("%s: \"%s\" is not a list of key names; its default keys stay", file.c_str(), it.key().c_str());
+            Log::Warning("%s: \"%s\" is not a list of key names; its default keys stay", file.c_str(),
+                         it.key().c_str());
             continue;
         }
         std::vector<int> keys;

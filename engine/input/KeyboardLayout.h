@@ -14,16 +14,30 @@ namespace kestrix::engine {
 
 /// Everything a key can drive. The names are the keys of "controls.json".
 enum class KeyBinding : uint8_t {
-    ATK, CHARGE, BLOCK, KI, TELEPORT, SCREEN_TAB,  // same order as InputButton
-    HorizontalNeg, HorizontalPos, VerticalNeg, VerticalPos,
-    MenuUp, MenuDown, MenuLeft, MenuRight, MenuConfirm, MenuBack, Pause,  // same order as MenuSignal
+    ATK,
+    CHARGE,
+    BLOCK,
+    KI,
+    TELEPORT,
+    SCREEN_TAB,  // same order as InputButton
+    HorizontalNeg,
+    HorizontalPos,
+    VerticalNeg,
+    VerticalPos,
+    MenuUp,
+    MenuDown,
+    MenuLeft,
+    MenuRight,
+    MenuConfirm,
+    MenuBack,
+    Pause,  // same order as MenuSignal
 };
 inline constexpr int kKeyBindingCount = 17;
 
 inline constexpr const char* kKeyBindingNames[kKeyBindingCount] = {
-    "ATK",          "CHARGE",      "BLOCK",     "KI",        "TELEPORT",   "SCREEN_TAB",
-    "Horizontal-",  "Horizontal+", "Vertical-", "Vertical+", "MENU_UP",    "MENU_DOWN",
-    "MENU_LEFT",    "MENU_RIGHT",  "MENU_CONFIRM", "MENU_BACK", "PAUSE",
+    "ATK",         "CHARGE",      "BLOCK",        "KI",        "TELEPORT", "SCREEN_TAB",
+    "Horizontal-", "Horizontal+", "Vertical-",    "Vertical+", "MENU_UP",  "MENU_DOWN",
+    "MENU_LEFT",   "MENU_RIGHT",  "MENU_CONFIRM", "MENU_BACK", "PAUSE",
 };
 
 [[nodiscard]] std::optional<KeyBinding> KeyBindingFromName(std::string_view name);

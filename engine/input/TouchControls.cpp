@@ -358,7 +358,7 @@ bool TouchControls::HandleEvent(const SDL_Event& event) {
                 }
             }
             Vector2 pos = MapWindow({event.tfinger.x * w, event.tfinger.y * h});
-            PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
+            PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::Down
                                  : event.type == SDL_FINGERUP ? PointerPhase::Up
                                                               : PointerPhase::Move;
             OnPointer(static_cast<int64_t>(event.tfinger.fingerId), phase, pos);

@@ -16,7 +16,9 @@ struct CanvasRect {
     float h = 0.0f;
 
     [[nodiscard]] constexpr Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-    [[nodiscard]] constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    [[nodiscard]] constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+    }
     /// Inside the ellipse inscribed in the rect: round buttons are hit-tested round.
     [[nodiscard]] bool EllipseContains(Vector2 p) const;
 };
@@ -104,7 +106,7 @@ private:
     bool interactive_ = true;
     int joystickPointer_ = -1;  // slot index
     Vector2 joystickBase_{};
-    Vector2 knobOffset_{};      // clamped to the throw radius
+    Vector2 knobOffset_{};  // clamped to the throw radius
 };
 
 }  // namespace kestrix::engine

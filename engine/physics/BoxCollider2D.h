@@ -75,12 +75,12 @@ private:
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     size_t registryIndex_ = 0;
-    uint64_t sequence_ = 0;                  // enable order: ties between equal hits go to the older box
+    uint64_t sequence_ = 0;  // enable order: ties between equal hits go to the older box
     bool rebuildFixture_ = true;
-    bool syncQueued_ = false;                 // in the physics' list of boxes to re-sync
+    bool syncQueued_ = false;                  // in the physics' list of boxes to re-sync
     TransformWatcher* nextWatcher_ = nullptr;  // another box on the same transform
-    Quad2D worldQuad_{};                     // the box as last synced, for the exact box tests
-    std::array<Vector2, 4> bodyCorners_{};  // the fixture's corners in the body frame
+    Quad2D worldQuad_{};                       // the box as last synced, for the exact box tests
+    std::array<Vector2, 4> bodyCorners_{};     // the fixture's corners in the body frame
 };
 
 }  // namespace kestrix::engine

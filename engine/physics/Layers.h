@@ -34,8 +34,7 @@ inline constexpr uint32_t kAll = 0xFFFFFFFFu;
 
 /// A mask selecting the given layers: LayerMask(Layers::P2Body, Layers::Skill).
 template <class... L>
-    requires(std::is_integral_v<L> && ...)
-[[nodiscard]] constexpr uint32_t LayerMask(L... layers) {
+requires(std::is_integral_v<L>&&...) [[nodiscard]] constexpr uint32_t LayerMask(L... layers) {
     return (0u | ... | Layers::Bit(static_cast<int>(layers)));
 }
 

@@ -54,8 +54,8 @@ HitList2D Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angleDegr
     return p != nullptr ? p->OverlapBoxAll(center, size, angleDegrees, layerMask) : HitList2D{};
 }
 
-RaycastHit2D Physics2D::BoxCast(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction,
-                                float distance, uint32_t layerMask) {
+RaycastHit2D Physics2D::BoxCast(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction, float distance,
+                                uint32_t layerMask) {
     PhysicsWorld* p = PhysicsWorld::Current();
     return p != nullptr ? p->BoxCast(center, size, angleDegrees, direction, distance, layerMask) : RaycastHit2D{};
 }
@@ -66,8 +66,8 @@ int Physics2D::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, Vect
     return p != nullptr ? p->BoxCastAll(center, size, angleDegrees, direction, distance, layerMask, out) : 0;
 }
 
-HitList2D Physics2D::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction,
-                                float distance, uint32_t layerMask) {
+HitList2D Physics2D::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction, float distance,
+                                uint32_t layerMask) {
     PhysicsWorld* p = PhysicsWorld::Current();
     return p != nullptr ? p->BoxCastAll(center, size, angleDegrees, direction, distance, layerMask) : HitList2D{};
 }

@@ -89,8 +89,13 @@ class BoxCollector final : public b2QueryCallback {
 public:
     BoxCollector(std::vector<PhysicsWorld::Found>& out, const Quad2D& query, Vector2 translation, float length,
                  uint32_t mask)
-        : out_(out), query_(query), centre_(query.Centre()), translation_(translation), length_(length),
-          mask_(mask), sweep_(translation.x != 0.0f || translation.y != 0.0f) {}
+        : out_(out),
+          query_(query),
+          centre_(query.Centre()),
+          translation_(translation),
+          length_(length),
+          mask_(mask),
+          sweep_(translation.x != 0.0f || translation.y != 0.0f) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
         BoxCollider2D* c = ColliderOf(fixture);
@@ -187,8 +192,9 @@ void PhysicsWorld::SyncTransforms() {
     if (!queued_.empty()) {
         // Registry order, so Box2D sees the same moves in the same order as a pass over every box.
         if (queued_.size() > 1) {
-            std::sort(queued_.begin(), queued_.end(),
-                      [](const BoxCollider2D* x, const BoxCollider2D* y) { return x->registryIndex_ < y->registryIndex_; });
+            std::sort(queued_.begin(), queued_.end(), [](const BoxCollider2D* x, const BoxCollider2D* y) {
+                return x->registryIndex_ < y->registryIndex_;
+            });
         }
         size_t kept = 0;
         for (BoxCollider2D* c : queued_) {
@@ -270,8 +276,7 @@ void PhysicsWorld::Unregister(BoxCollider2D* c) {
 
 // ---- collection ---------------------------------------------------------------
 
-int PhysicsWorld::CollectRay(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
-                             bool nearestOnly) {
+int PhysicsWorld::CollectRay(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask, bool nearestOnly) {
     scratch_.clear();
     if (!Finite(origin) || !Finite(direction) || std::isnan(distance) || !(distance > 0.0f)) return 0;
     float len = direction.Magnitude();
@@ -374,8 +379,8 @@ HitList2D PhysicsWorld::OverlapBoxAll(Vector2 center, Vector2 size, float angleD
     return CopyOut(CollectBox(center, size, angleDegrees, {}, 0.0f, layerMask));
 }
 
-RaycastHit2D PhysicsWorld::BoxCast(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction,
-                                   float distance, uint32_t layerMask) {
+RaycastHit2D PhysicsWorld::BoxCast(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction, float distance,
+                                   uint32_t layerMask) {
     return CollectBox(center, size, angleDegrees, direction, distance, layerMask) > 0 ? scratch_.front().hit
                                                                                       : RaycastHit2D{};
 }
@@ -390,8 +395,8 @@ int PhysicsWorld::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, V
     return CopyOut(CollectBox(center, size, angleDegrees, direction, distance, layerMask), out);
 }
 
-HitList2D PhysicsWorld::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction,
-                                   float distance, uint32_t layerMask) {
+HitList2D PhysicsWorld::BoxCastAll(Vector2 center, Vector2 size, float angleDegrees, Vector2 direction, float distance,
+                                   uint32_t layerMask) {
     return CopyOut(CollectBox(center, size, angleDegrees, direction, distance, layerMask));
 }
 

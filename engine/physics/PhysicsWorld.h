@@ -75,8 +75,7 @@ public:
     // skipped, so a ray cast from inside a projectile never strikes it.
     [[nodiscard]] RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask);
     /// Every hit along the ray, nearest first, into `out`; returns how many were written.
-    int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
-                   std::span<RaycastHit2D> out);
+    int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask, std::span<RaycastHit2D> out);
     /// Every hit, nearest first; `out` is cleared, and grows only past its capacity.
     int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                    std::vector<RaycastHit2D>& out);
@@ -148,7 +147,7 @@ private:
     std::unique_ptr<b2World> world_;
     std::vector<Entry> entries_;
     std::vector<BoxCollider2D*> queued_;  // boxes whose transform or shape changed since their last sync
-    std::vector<Found> scratch_;  // reused by every query
+    std::vector<Found> scratch_;          // reused by every query
     uint64_t nextSequence_ = 1;
     int pendingMoves_ = 0;
 };

@@ -11,7 +11,9 @@ namespace kestrix::engine {
 namespace {
 
 std::string Trim(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     size_t begin = 0;
     size_t end = s.size();
     while (begin < end && isSpace(s[begin])) ++begin;

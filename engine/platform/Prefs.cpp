@@ -130,12 +130,12 @@ bool Prefs::MoveAside(const std::string& reason) {
             std::filesystem::remove(file_, ec);
         }
         if (ec) {
-            Log::Error("Prefs: %s is unreadable (%s) and could not be moved aside: %s; starting empty",
-                       file_.c_str(), reason.c_str(), ec.message().c_str());
+            Log::Error("Prefs: %s is unreadable (%s) and could not be moved aside: %s; starting empty", file_.c_str(),
+                       reason.c_str(), ec.message().c_str());
             return false;
         }
-        Log::Warning("Prefs: %s is unreadable (%s); moved aside to %s, starting empty", file_.c_str(),
-                     reason.c_str(), target.filename().c_str());
+        Log::Warning("Prefs: %s is unreadable (%s); moved aside to %s, starting empty", file_.c_str(), reason.c_str(),
+                     target.filename().c_str());
         return true;
     }
     Log::Error("Prefs: %s is unreadable (%s) and no free name to move it aside; starting empty", file_.c_str(),

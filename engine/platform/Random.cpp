@@ -79,8 +79,6 @@ float Random::Range(float min, float max) {
     return result < lo ? lo : (result > hi ? hi : result);
 }
 
-uint64_t Random::Mix(uint64_t a, uint64_t b) {
-    return SplitMixFinalize(SplitMixFinalize(a ^ kGolden) ^ (b + kGolden));
-}
+uint64_t Random::Mix(uint64_t a, uint64_t b) { return SplitMixFinalize(SplitMixFinalize(a ^ kGolden) ^ (b + kGolden)); }
 
 }  // namespace kestrix::engine

@@ -28,8 +28,8 @@ private:
     int preloadAmount_ = 0;
     uint32_t id_ = 0;  // index in the owning SpawnPool
     Vector3 templateScale_{1, 1, 1};
-    std::vector<Handle> all_;    // every instance made; entries go stale when others destroy them
-    std::vector<Handle> free_;   // given back, inactive, newest last
+    std::vector<Handle> all_;   // every instance made; entries go stale when others destroy them
+    std::vector<Handle> free_;  // given back, inactive, newest last
 };
 
 }  // namespace kestrix::engine

@@ -111,7 +111,8 @@ void SpawnPool::Prewarm(int minimum) {
     ResetIfRootGone();
     for (uint32_t id = 0; id < prefabs_.size(); ++id) {
         PrefabPool& pool = *prefabs_[id];
-        int live = static_cast<int>(std::count_if(pool.all_.begin(), pool.all_.end(), [](Handle h) { return Alive(h) != nullptr; }));
+        int live = static_cast<int>(
+            std::count_if(pool.all_.begin(), pool.all_.end(), [](Handle h) { return Alive(h) != nullptr; }));
         std::vector<Handle> made;
         for (; live < minimum; ++live) {
             GameObject* go = MakeInstance(id);
@@ -298,8 +299,8 @@ int SpawnPool::CountSpawned(std::string_view path) const {
 int SpawnPool::CountTotal(std::string_view path) const {
     const PrefabPool* pool = RootAlive() ? FindPrefabPool(path) : nullptr;
     if (pool == nullptr) return 0;
-    return static_cast<int>(std::count_if(pool->all_.begin(), pool->all_.end(),
-                                          [](Handle h) { return Alive(h) != nullptr; }));
+    return static_cast<int>(
+        std::count_if(pool->all_.begin(), pool->all_.end(), [](Handle h) { return Alive(h) != nullptr; }));
 }
 
 // ---- notifications --------------------------------------------------------------------

@@ -125,8 +125,7 @@ bool Display::HandleEvent(const SDL_Event& event) {
             DestroyRenderer();
             if (!CreateRenderer()) Log::Error("renderer lost and not recreated");
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -16,7 +16,7 @@ struct DisplayOptions {
     std::string title = "Kestrix";
     int width = kCanvasWidth;  // window size in screen points
     int height = kCanvasHeight;
-    bool fullscreen = false;   // desktop fullscreen
+    bool fullscreen = false;  // desktop fullscreen
     bool resizable = true;
     /// Off by default: the host paces frames itself.
     bool vsync = false;

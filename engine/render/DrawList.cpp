@@ -47,8 +47,12 @@ void DrawList::AddQuad(TextureHandle texture, const std::array<Vector2, 4>& corn
     v[2] = {corners[2], c, {uv.u1, uv.v1}};
     v[3] = {corners[3], c, {uv.u0, uv.v1}};
     uint16_t* i = indices_.data() + item.firstIndex;
-    i[0] = 0; i[1] = 1; i[2] = 2;
-    i[3] = 0; i[4] = 2; i[5] = 3;
+    i[0] = 0;
+    i[1] = 1;
+    i[2] = 2;
+    i[3] = 0;
+    i[4] = 2;
+    i[5] = 3;
 }
 
 void DrawList::AddQuad(TextureHandle texture, const Matrix2D& m, RectF local, UvRect uv, Color color, BlendMode blend,
@@ -129,8 +133,12 @@ void DrawList::AddTiled(TextureHandle texture, const Matrix2D& m, RectF local, U
             q[3] = {m.TransformPoint({xl, yBottom}), c, {ul, vBottom}};
             uint16_t base = static_cast<uint16_t>(written * 4);
             uint16_t* i = idx + written * 6;
-            i[0] = base; i[1] = base + 1; i[2] = base + 2;
-            i[3] = base; i[4] = base + 2; i[5] = base + 3;
+            i[0] = base;
+            i[1] = base + 1;
+            i[2] = base + 2;
+            i[3] = base;
+            i[4] = base + 2;
+            i[5] = base + 3;
             ++written;
         });
     });
@@ -144,8 +152,8 @@ void DrawList::AddTiled(TextureHandle texture, const Matrix2D& m, RectF local, U
 
 void DrawList::AddMesh(TextureHandle texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                        BlendMode blend, SortKey key) {
-    MeshSpan span = BeginMesh(texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size()),
-                              blend, key);
+    MeshSpan span =
+        BeginMesh(texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size()), blend, key);
     if (!span.valid()) return;
     std::copy(vertices.begin(), vertices.end(), span.vertices);
     std::copy(indices.begin(), indices.end(), span.indices);

@@ -56,8 +56,8 @@ public:
     void Reserve(size_t items, size_t vertices, size_t indices);
 
     /// Four corners matched to the uv corners in order (u0,v0) (u1,v0) (u1,v1) (u0,v1).
-    void AddQuad(TextureHandle texture, const std::array<Vector2, 4>& corners, UvRect uv, Color color,
-                 BlendMode blend, SortKey key);
+    void AddQuad(TextureHandle texture, const std::array<Vector2, 4>& corners, UvRect uv, Color color, BlendMode blend,
+                 SortKey key);
 
     /// The rectangle `local` (x,y = minimum corner) mapped through `m`; the
     /// flips mirror the uv, not the geometry.
@@ -82,8 +82,8 @@ public:
     /// Reserves room for a mesh and returns it for the caller to fill in
     /// place (the skeleton runtime writes its attachments here). The span
     /// stays valid until the next Add/Begin call.
-    [[nodiscard]] MeshSpan BeginMesh(TextureHandle texture, uint32_t vertexCount, uint32_t indexCount,
-                                     BlendMode blend, SortKey key);
+    [[nodiscard]] MeshSpan BeginMesh(TextureHandle texture, uint32_t vertexCount, uint32_t indexCount, BlendMode blend,
+                                     SortKey key);
 
     /// Clipping for the items added until the matching PopClip (Screen lists:
     /// canvas pixels). Nested clips intersect.

@@ -36,7 +36,8 @@ Vector2 Letterbox::CanvasToOutput(Vector2 canvas) const {
 
 bool Letterbox::OnCanvas(Vector2 output) const {
     Vector2 c = OutputToCanvas(output);
-    return c.x >= 0.0f && c.y >= 0.0f && c.x < static_cast<float>(canvasWidth) && c.y < static_cast<float>(canvasHeight);
+    return c.x >= 0.0f && c.y >= 0.0f && c.x < static_cast<float>(canvasWidth) &&
+           c.y < static_cast<float>(canvasHeight);
 }
 
 Matrix2D Letterbox::CanvasToOutputMatrix() const { return {scale, 0.0f, 0.0f, scale, offsetX, offsetY}; }

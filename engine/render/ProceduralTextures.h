@@ -19,8 +19,7 @@ namespace kestrix::engine::procedural {
     return LinearGradient(width, height, top, bottom, true);
 }
 /// Filled rounded rectangle with an optional border of `border` pixels.
-[[nodiscard]] Image RoundedRect(int width, int height, float radius, float border, Color fill,
-                                Color borderColor);
+[[nodiscard]] Image RoundedRect(int width, int height, float radius, float border, Color fill, Color borderColor);
 /// White ring: outer edge at the image border, `thickness` pixels wide, soft edges of `softness` pixels.
 [[nodiscard]] Image Ring(int size, float thickness, float softness = 1.0f);
 /// White disc, fully opaque inside `hardness` (0..1) of the radius, fading to the rim.

@@ -227,7 +227,8 @@ bool QuadAsCopy(const TextureStore& store, const DrawItem& item, const std::vect
     // Every corner must agree with the others (a true rectangle in uv too).
     for (int k = 0; k < 4; ++k) {
         bool left = std::fabs(p[k].x - minX) < eps, top = std::fabs(p[k].y - minY) < eps;
-        if (std::fabs(v[k].uv.x - (left ? u0 : u1)) > 1e-5f || std::fabs(v[k].uv.y - (top ? v0 : v1)) > 1e-5f) return false;
+        if (std::fabs(v[k].uv.x - (left ? u0 : u1)) > 1e-5f || std::fabs(v[k].uv.y - (top ? v0 : v1)) > 1e-5f)
+            return false;
     }
     if (!(u0 < u1) || !(v0 < v1)) return false;  // flipped
     auto texel = [](float uv, int size, int& outTexel) {
@@ -280,8 +281,8 @@ bool RenderSystem::DrawAsCopy(SDL_Renderer* r, TextureStore& store, RenderTarget
     return true;
 }
 
-void RenderSystem::DrawRaster(SoftwareRasterizer& raster, TextureStore& store, const DrawList& list,
-                              const Matrix2D& m, const Matrix2D& canvasToOutput, const RectF& viewport) {
+void RenderSystem::DrawRaster(SoftwareRasterizer& raster, TextureStore& store, const DrawList& list, const Matrix2D& m,
+                              const Matrix2D& canvasToOutput, const RectF& viewport) {
     const auto& items = list.items();
     const auto& vertices = list.vertices();
     const auto& indices = list.indices();
@@ -314,7 +315,8 @@ void RenderSystem::DrawRaster(SoftwareRasterizer& raster, TextureStore& store, c
     if (!deferRasterFlush_) raster.Flush();
 }
 
-void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list, const Matrix2D& worldToCanvas) {
+void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawList& list,
+                        const Matrix2D& worldToCanvas) {
     if (list.empty()) return;
     const Letterbox& box = target.letterbox();
     const Matrix2D canvasToOutput = box.CanvasToOutputMatrix();
@@ -337,16 +339,15 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
         const DrawItem& first = items[i];
         // The software rasteriser shears textured triangles along their shared
         // diagonal (text looks cut); a plain texture copy is exact there, and faster.
-        if (software && DrawAsCopy(r, store, target, first, vertices, indices, m, viewport, clips, list.space(),
-                                   canvasToOutput)) {
+        if (software &&
+            DrawAsCopy(r, store, target, first, vertices, indices, m, viewport, clips, list.space(), canvasToOutput)) {
             ++i;
             continue;
         }
         size_t j = i + 1;
         size_t vertexTotal = first.vertexCount, indexTotal = first.indexCount;
         while (j < items.size() && items[j].texture == first.texture && items[j].blend == first.blend &&
-               items[j].clip == first.clip &&
-               !(software && IsCopyable(store, items[j], vertices, indices, m))) {
+               items[j].clip == first.clip && !(software && IsCopyable(store, items[j], vertices, indices, m))) {
             vertexTotal += items[j].vertexCount;
             indexTotal += items[j].indexCount;
             ++j;
@@ -407,9 +408,7 @@ void RenderSystem::Draw(RenderTarget& target, TextureStore& store, const DrawLis
 
 namespace {
 bool IsAxisAlignedRectangle(const SDL_Vertex* v, const int* t1, const int* t2, int& s1, int& s2, int& p, int& q) {
-    auto same = [&](int a, int b) {
-        return v[a].position.x == v[b].position.x && v[a].position.y == v[b].position.y;
-    };
+    auto same = [&](int a, int b) { return v[a].position.x == v[b].position.x && v[a].position.y == v[b].position.y; };
     // The two triangles must share exactly one edge.
     int shared1 = -1, shared2 = -1, lone1 = -1;
     int matches = 0;

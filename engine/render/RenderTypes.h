@@ -78,7 +78,9 @@ struct RectF {
     float w = 0.0f;
     float h = 0.0f;
     constexpr bool operator==(const RectF&) const = default;
-    [[nodiscard]] constexpr bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    [[nodiscard]] constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h;
+    }
 };
 
 /// Normalised uv rectangle of a texture (u0,v0 = top-left texel corner).

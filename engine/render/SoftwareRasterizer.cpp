@@ -74,7 +74,7 @@ KX_INLINE void FillPixels(uint32_t* dst, int n, uint32_t value) {
 
 struct SpanState {
     float u = 0, v = 0, dudx = 0, dvdx = 0;  // texel units
-    float c[4] = {0, 0, 0, 0};                // 0..255
+    float c[4] = {0, 0, 0, 0};               // 0..255
     float dc[4] = {0, 0, 0, 0};
     Color32 flat;
     bool rowConstantV = false;  // v does not change along the span (rectangles)
@@ -146,8 +146,8 @@ KX_INLINE bool FootprintInside(int64_t start, int64_t step, int n, int size) {
 }
 
 // Bilinear coverage of `n` pixels from the alpha plane, times `ca`.
-KX_INLINE void AlphaCoverage(const RasterTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
-                             uint32_t ca, uint8_t* out) {
+KX_INLINE void AlphaCoverage(const RasterTexture& t, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, uint32_t ca,
+                             uint8_t* out) {
     if (FootprintInside(fu, du, n, t.width) && FootprintInside(fv, dv, n, t.height)) {
         // Same lattice and weights as FetchAlpha, in 32 bits with no clamps.
         const int stride = t.width + 2;
@@ -214,8 +214,8 @@ void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     // Normal keeps dst alpha as sa + da * (1 - sa): colour alpha lane 255. Additive adds nothing to alpha.
-    const __m128i colour = _mm_set_epi16(B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r,
-                                         B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r);
+    const __m128i colour =
+        _mm_set_epi16(B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r, B == BlendMode::Normal ? 255 : 0, c.b, c.g, c.r);
     const __m128i bias = _mm_set1_epi16(128);
     const __m128i full = _mm_set1_epi16(255);
     auto div255 = [&](__m128i x) {
@@ -227,9 +227,9 @@ void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
         std::memcpy(&a4, alpha + i, 4);
         if (a4 == 0) continue;
         __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a4)), zero);  // 4 x u16
-        a = _mm_unpacklo_epi16(a, a);                                                 // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i alo = _mm_unpacklo_epi32(a, a);                                 // a0 x4, a1 x4
-        const __m128i ahi = _mm_unpackhi_epi32(a, a);                                 // a2 x4, a3 x4
+        a = _mm_unpacklo_epi16(a, a);                                                  // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i alo = _mm_unpacklo_epi32(a, a);                                  // a0 x4, a1 x4
+        const __m128i ahi = _mm_unpackhi_epi32(a, a);                                  // a2 x4, a3 x4
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
         __m128i slo = div255(_mm_mullo_epi16(colour, alo)), shi = div255(_mm_mullo_epi16(colour, ahi));
@@ -253,7 +253,8 @@ void BlendCoverage(uint32_t* dst, const uint8_t* alpha, int n, Color32 c) {
 KX_INLINE uint32_t Bilinear(const uint32_t* q, int stride, uint32_t wx, uint32_t wy) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i wxv = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)), _mm_set1_epi16(static_cast<short>(wx)));
+    const __m128i wxv =
+        _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)), _mm_set1_epi16(static_cast<short>(wx)));
     const __m128i top2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
     const __m128i bot2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride)), zero);
     __m128i t = _mm_mullo_epi16(top2, wxv);
@@ -438,7 +439,8 @@ void ShadeSpan(uint32_t* dst, int n, const RasterTexture& tex, const SpanState& 
                     const auto su = m > 1 ? static_cast<int32_t>(du) : 0, sv = m > 1 ? static_cast<int32_t>(dv) : 0;
                     for (int k = 0; k < m; ++k) {
                         const uint32_t* q = base + (gv >> 16) * stride + (gu >> 16);
-                        const auto wx = static_cast<uint32_t>((gu >> 8) & 255), wy = static_cast<uint32_t>((gv >> 8) & 255);
+                        const auto wx = static_cast<uint32_t>((gu >> 8) & 255),
+                                   wy = static_cast<uint32_t>((gv >> 8) & 255);
                         texels[k] = Bilinear(q, stride, wx, wy);
                         if (k + 1 < m) {
                             gu += su;
@@ -619,7 +621,7 @@ struct SoftwareRasterizer::Triangle {
 };
 
 struct SoftwareRasterizer::Rectangle {
-    int x0, y0, x1, y1;  // already clipped
+    int x0, y0, x1, y1;        // already clipped
     float uA, dudx, vA, dvdy;  // u at pixel centre px = uA + dudx * px
     Color32 color;
 };
@@ -1133,7 +1135,8 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
                 const int sy = std::clamp(y, 0, h - 1);
                 uint32_t* row = cached.bordered.data() + static_cast<size_t>(y + 1) * stride;
                 for (int x = -1; x <= w; ++x)
-                    row[x + 1] = Load32(image->rgba.data() + (static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4);
+                    row[x + 1] =
+                        Load32(image->rgba.data() + (static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4);
             }
         }
         if (white) {
@@ -1142,7 +1145,8 @@ bool SoftwareRasterizer::View(const TextureStore& store, TextureHandle texture, 
             for (int y = -1; y <= h; ++y) {
                 const int sy = std::clamp(y, 0, h - 1);
                 uint8_t* row = cached.alpha.data() + static_cast<size_t>(y + 1) * stride;
-                for (int x = -1; x <= w; ++x) row[x + 1] = image->rgba[(static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4 + 3];
+                for (int x = -1; x <= w; ++x)
+                    row[x + 1] = image->rgba[(static_cast<size_t>(sy) * w + std::clamp(x, 0, w - 1)) * 4 + 3];
             }
         }
     }

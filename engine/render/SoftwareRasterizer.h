@@ -116,7 +116,7 @@ private:
         int width = 0;
         int height = 0;
         uint32_t version = 0;
-        std::vector<uint8_t> alpha;  // empty unless every texel is white
+        std::vector<uint8_t> alpha;      // empty unless every texel is white
         std::vector<uint32_t> bordered;  // RGBA with a border, for other textures
     };
 

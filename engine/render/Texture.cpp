@@ -193,9 +193,7 @@ TextureHandle TextureStore::Load(std::string_view path) {
     return h;
 }
 
-void TextureStore::Register(std::string_view name, TextureHandle texture) {
-    names_[std::string(name)] = texture;
-}
+void TextureStore::Register(std::string_view name, TextureHandle texture) { names_[std::string(name)] = texture; }
 
 bool TextureStore::Find(std::string_view name, TextureHandle& out) const {
     auto it = names_.find(std::string(name));

@@ -28,7 +28,9 @@ struct Image {
     Image(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] uint8_t* At(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-    [[nodiscard]] const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    [[nodiscard]] const uint8_t* At(int x, int y) const {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
 };
 
 enum class TextureFilter : uint8_t { Linear, Nearest };

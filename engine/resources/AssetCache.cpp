@@ -64,8 +64,7 @@ bool AssetCache::Lookup(KindId kind, std::string_view path, const void* doc, uin
 }
 
 std::shared_ptr<const void> AssetCache::Store(KindId kind, std::string_view path, Resources::Json doc,
-                                              uint64_t generation, std::shared_ptr<const void> value,
-                                              bool pin) {
+                                              uint64_t generation, std::shared_ptr<const void> value, bool pin) {
     const bool byDocument = doc != nullptr;
     const bool current = byDocument || generation == Resources::Generation();
     CacheState& s = State();

@@ -35,18 +35,18 @@
 #define KX_DETAIL_FOR_EACH_AGAIN() KX_DETAIL_FOR_EACH_STEP
 #define KX_DETAIL_VISIT_FIELD(record, field) kxVisitor(#field, record.field);
 
-#define KX_DETAIL_VISITORS(prefix, Type, ...)                                      \
-    template <class KxVisitor>                                                     \
-    prefix void KxVisitRecord(Type& kxRecord, KxVisitor&& kxVisitor) {             \
-        (void)kxRecord;                                                            \
-        (void)kxVisitor;                                                           \
-        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
-    }                                                                              \
-    template <class KxVisitor>                                                     \
-    prefix void KxVisitRecord(const Type& kxRecord, KxVisitor&& kxVisitor) {       \
-        (void)kxRecord;                                                            \
-        (void)kxVisitor;                                                           \
-        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)           \
+#define KX_DETAIL_VISITORS(prefix, Type, ...)                                \
+    template <class KxVisitor>                                               \
+    prefix void KxVisitRecord(Type& kxRecord, KxVisitor&& kxVisitor) {       \
+        (void)kxRecord;                                                      \
+        (void)kxVisitor;                                                     \
+        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)     \
+    }                                                                        \
+    template <class KxVisitor>                                               \
+    prefix void KxVisitRecord(const Type& kxRecord, KxVisitor&& kxVisitor) { \
+        (void)kxRecord;                                                      \
+        (void)kxVisitor;                                                     \
+        KX_DETAIL_FOR_EACH(KX_DETAIL_VISIT_FIELD, kxRecord, __VA_ARGS__)     \
     }
 
 /// Declares the JSON fields of `Type`, in order. Place after the struct, in its namespace.
@@ -69,7 +69,9 @@ struct ReadScope;
 
 /// A type declared with KX_RECORD or KX_RECORD_FRIEND.
 template <class T>
-concept Record = requires(T& value) { KxVisitRecord(value, records_detail::ProbeVisitor{}); };
+concept Record = requires(T& value) {
+    KxVisitRecord(value, records_detail::ProbeVisitor{});
+};
 
 /// Specialised by KX_RECORD_ARRAY_FORM: a record also read from an array of
 /// its fields in declaration order ([x, y] for {"x": .., "y": ..}).
@@ -90,7 +92,7 @@ struct RecordEnumNames;
 /// An enumeration declared with KX_RECORD_ENUM.
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
-    { RecordEnumNames<E>::Names() };
+    {RecordEnumNames<E>::Names()};
 };
 
 /// Handed to a record's KxCheckRecord after its fields were read: each check
@@ -126,12 +128,12 @@ private:
 
 }  // namespace kestrix::engine
 
-#define KX_RECORD_ENUM(Type, ...)                                                  \
-    template <>                                                                    \
-    struct kestrix::engine::RecordEnumNames<Type> {                                \
-        static constexpr ::kestrix::engine::EnumName<Type> kNames[] = {__VA_ARGS__}; \
+#define KX_RECORD_ENUM(Type, ...)                                                            \
+    template <>                                                                              \
+    struct kestrix::engine::RecordEnumNames<Type> {                                          \
+        static constexpr ::kestrix::engine::EnumName<Type> kNames[] = {__VA_ARGS__};         \
         static constexpr const ::kestrix::engine::EnumName<Type>* Names() { return kNames; } \
-        static constexpr std::size_t kCount = sizeof(kNames) / sizeof(kNames[0]);  \
+        static constexpr std::size_t kCount = sizeof(kNames) / sizeof(kNames[0]);            \
     };
 
 /// Lets the record `Type` also be read from an array holding its fields in order.

@@ -90,7 +90,8 @@ std::string RecordCheck::FloatText(double v) {
 void RecordCheck::ReportClamped(const char* field, const std::string& was, const std::string& lo,
                                 const std::string& hi) {
     const records_detail::FieldPath at{path_, field, 0, false};
-    records_detail::ReportProblem(scope_, &at, "= " + was + " is outside " + lo + ".." + hi + (scope_.strict ? "" : ", clamped"));
+    records_detail::ReportProblem(scope_, &at,
+                                  "= " + was + " is outside " + lo + ".." + hi + (scope_.strict ? "" : ", clamped"));
 }
 
 }  // namespace kestrix::engine

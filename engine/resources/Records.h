@@ -66,7 +66,9 @@ std::string EnumNameList() {
 }
 
 template <class T>
-concept Checked = requires(T& value, RecordCheck& check) { KxCheckRecord(value, check); };
+concept Checked = requires(T& value, RecordCheck& check) {
+    KxCheckRecord(value, check);
+};
 
 // Non-template halves, in Records.cpp.
 void ReportMistyped(const ReadScope& scope, const FieldPath* path, std::string_view expected, std::string_view got);
@@ -74,14 +76,22 @@ void ReportProblem(const ReadScope& scope, const FieldPath* path, std::string_vi
 [[nodiscard]] double FloatForJson(float value);
 [[nodiscard]] std::string DumpCompact(const nlohmann::ordered_json& json);
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsStdArray : std::false_type {};
-template <class T, std::size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsStringMap : std::false_type {};
-template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class T>
 inline constexpr bool kIsJson = std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 template <class>

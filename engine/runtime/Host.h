@@ -15,7 +15,7 @@ struct HostOptions {
     int frames = -1;  // stop after this many frames; -1 runs until quit
     uint64_t seed = 1;
     std::optional<std::string> dataDir;
-    bool fast = false;  // no pacing
+    bool fast = false;       // no pacing
     bool fixedStep = false;  // fixed 1/30 s steps in a window too (recording a replay)
     std::string screenshotPath;
     int screenshotFrame = -1;

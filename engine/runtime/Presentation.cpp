@@ -29,7 +29,8 @@ bool Presentation::Init() {
     World& world = host_.world();
     world.MakeCurrent();
     const HostOptions& o = host_.options();
-    if (!o.screenshotPath.empty()) screenshotFrame_ = o.screenshotFrame > 0 ? o.screenshotFrame : (o.frames > 0 ? o.frames : 1);
+    if (!o.screenshotPath.empty())
+        screenshotFrame_ = o.screenshotFrame > 0 ? o.screenshotFrame : (o.frames > 0 ? o.frames : 1);
 
     // Headless runs are silent but keep sample-exact sound timing.
     if (o.headless) AudioSystem::SetMode(AudioMode::Loopback);

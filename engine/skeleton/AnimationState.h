@@ -15,7 +15,7 @@ class Skeleton;
 struct TrackEntry {
     const AnimationData* animation = nullptr;
     bool loop = false;
-    float trackTime = 0.0f;      // scaled seconds since it was set
+    float trackTime = 0.0f;       // scaled seconds since it was set
     float lastTrackTime = -1.0f;  // end of the span already handled; negative before the first update
     int completions = 0;          // loops finished (at most 1 for a play-once animation)
     uint32_t serial = 0;          // tells replaced entries apart

@@ -184,7 +184,8 @@ bool Triangulate(const std::vector<Vector2>& p, std::vector<uint16_t>& tris) {
         }
         if (!clipped) return false;  // self-intersecting outline
     }
-    if (idx.size() == 3 && Cross(p[idx[0]], p[idx[1]], p[idx[2]]) > 1e-7f) tris.insert(tris.end(), {idx[0], idx[1], idx[2]});
+    if (idx.size() == 3 && Cross(p[idx[0]], p[idx[1]], p[idx[2]]) > 1e-7f)
+        tris.insert(tris.end(), {idx[0], idx[1], idx[2]});
     return !tris.empty();
 }
 

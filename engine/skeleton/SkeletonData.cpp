@@ -72,12 +72,9 @@ const std::string& SkeletonData::AttachmentName(int id) const {
 float Curve::Evaluate(float t) const {
     t = Mathf::Clamp01(t);
     switch (type) {
-        case Type::Linear:
-            return t;
-        case Type::Stepped:
-            return 0.0f;
-        case Type::Bezier:
-            break;
+        case Type::Linear: return t;
+        case Type::Stepped: return 0.0f;
+        case Type::Bezier: break;
     }
     // Cubic bezier from (0,0) to (1,1): solve x(s) = t by bisection (x is
     // monotonic because the control x values are kept in 0..1), then read y(s).
@@ -127,7 +124,8 @@ struct SkeletonParser {
     static Color ParseColor(const json& j, const std::string& where) {
         if (j.is_string()) {
             Color c;
-            if (!Color::FromHex(j.get<std::string>().c_str(), c)) Fail(where + ": bad colour \"" + j.get<std::string>() + "\"");
+            if (!Color::FromHex(j.get<std::string>().c_str(), c))
+                Fail(where + ": bad colour \"" + j.get<std::string>() + "\"");
             return c;
         }
         if (j.is_object()) {
@@ -235,7 +233,8 @@ struct SkeletonParser {
             if (nested) Fail(where + ": \"shapes\" cannot nest");
             ad.kind = AttachmentData::Kind::Shapes;
             auto list = a.find("shapes");
-            if (list == a.end() || !list->is_array() || list->empty()) Fail(where + ": \"shapes\" must be a non-empty array");
+            if (list == a.end() || !list->is_array() || list->empty())
+                Fail(where + ": \"shapes\" must be a non-empty array");
             for (const json& sub : *list) {
                 if (Str(sub, "type") == "mesh") Fail(where + ": a mesh cannot be one of \"shapes\"");
                 AttachmentData piece = ParseAttachment(name, sub, where, grow, true);
@@ -263,7 +262,8 @@ struct SkeletonParser {
             for (const json& i : *t) {
                 if (!i.is_number_integer()) Fail(where + ": a triangle index is not an integer");
                 long long v = i.get<long long>();
-                if (v < 0 || static_cast<size_t>(v) >= ad.vertices.size()) Fail(where + ": triangle index out of range");
+                if (v < 0 || static_cast<size_t>(v) >= ad.vertices.size())
+                    Fail(where + ": triangle index out of range");
                 ad.triangles.push_back(static_cast<uint16_t>(v));
             }
             Place(ad.vertices, a);
@@ -534,7 +534,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const json& doc, std::st
     return data;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonData::ParseText(std::string_view text, std::string name, std::string* error) {
+std::shared_ptr<const SkeletonData> SkeletonData::ParseText(std::string_view text, std::string name,
+                                                            std::string* error) {
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {
         if (error != nullptr) *error = "not valid JSON";

@@ -59,7 +59,7 @@ struct SkinData {
         AttachmentData attachment;
     };
     std::string name;
-    std::vector<std::vector<Entry>> attachments;  // per slot index
+    std::vector<std::vector<Entry>> attachments;   // per slot index
     std::vector<std::optional<Color>> slotColors;  // per slot index; empty optional = the slot's own colour
 
     [[nodiscard]] const AttachmentData* Find(int slot, int nameId) const;

@@ -7,12 +7,9 @@ namespace kestrix::engine {
 
 BlendMode SkeletonDrawer::ToBlend(SlotBlend b) {
     switch (b) {
-        case SlotBlend::Additive:
-            return BlendMode::Additive;
-        case SlotBlend::Multiply:
-            return BlendMode::Multiply;
-        case SlotBlend::Normal:
-            break;
+        case SlotBlend::Additive: return BlendMode::Additive;
+        case SlotBlend::Multiply: return BlendMode::Multiply;
+        case SlotBlend::Normal: break;
     }
     return BlendMode::Normal;
 }

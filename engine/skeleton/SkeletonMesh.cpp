@@ -22,9 +22,9 @@ void SkeletonMesh::Build(const Skeleton& skeleton, const Matrix2D& toWorld, Colo
         if (c.a <= 0.0f) continue;
         const std::string* tex = a->texture.empty() ? nullptr : &a->texture;
         SlotBlend blend = slot.data->blend;
-        bool sameTexture = !batches_.empty() && ((batches_.back().texture == nullptr && tex == nullptr) ||
-                                                 (batches_.back().texture != nullptr && tex != nullptr &&
-                                                  *batches_.back().texture == *tex));
+        bool sameTexture = !batches_.empty() &&
+                           ((batches_.back().texture == nullptr && tex == nullptr) ||
+                            (batches_.back().texture != nullptr && tex != nullptr && *batches_.back().texture == *tex));
         if (!sameTexture || batches_.back().blend != blend) {
             SkeletonBatch b;
             b.texture = tex;

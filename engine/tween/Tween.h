@@ -32,8 +32,7 @@ public:
                             float duration);
     static TweenHandle Fade(float* groupAlpha, float toAlpha, float duration);
     static TweenHandle ColorTo(Color* color, Color to, float duration);
-    static TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to,
-                          float duration);
+    static TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
     static TweenHandle To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to,
                           float duration);
     static TweenHandle Value(float from, float to, float duration, std::function<void(float)> onStep);

@@ -57,16 +57,14 @@ public:
     TweenHandle Fade(Color* color, float toAlpha, float duration);
     /// Alpha through a getter/setter pair (a sprite's or text's colour property).
     /// It has no target of its own: give it one with SetTarget or BindTo to kill it by target.
-    TweenHandle Fade(std::function<Color()> getter, std::function<void(Color)> setter, float toAlpha,
-                     float duration);
+    TweenHandle Fade(std::function<Color()> getter, std::function<void(Color)> setter, float toAlpha, float duration);
     /// A group alpha (one float for a whole panel). Kill(groupAlpha) finds it.
     TweenHandle Fade(float* groupAlpha, float toAlpha, float duration);
     /// All four channels of a colour in place.
     TweenHandle ColorTo(Color* color, Color to, float duration);
     /// Any float or vector property through a getter/setter pair.
     TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
-    TweenHandle To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to,
-                   float duration);
+    TweenHandle To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to, float duration);
     /// From `from` to `to`, handing each step's value to `onStep` (the last call gets `to`).
     TweenHandle Value(float from, float to, float duration, std::function<void(float)> onStep);
 
@@ -124,8 +122,8 @@ private:
         float from[4] = {};
         float to[4] = {};
         const void* target = nullptr;
-        Handle subject{};  // the object whose transform is driven
-        Handle owner{};    // extra binding from BindTo
+        Handle subject{};      // the object whose transform is driven
+        Handle owner{};        // extra binding from BindTo
         void* data = nullptr;  // Color* or float* for in-place properties
         std::function<void(float*)> read;
         std::function<void(const float*)> write;

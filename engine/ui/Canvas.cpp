@@ -88,7 +88,8 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvas) const {
 void Canvas::Refresh() {
     if (rect_ == nullptr) return;
     Vector2 sz = size();
-    if (rect_->transform()->parent() != nullptr && rect_->parentRect() != nullptr) return;  // nested: laid out as a child
+    if (rect_->transform()->parent() != nullptr && rect_->parentRect() != nullptr)
+        return;  // nested: laid out as a child
     if (rect_->anchorMin_ == Vector2{} && rect_->anchorMax_ == Vector2{} && rect_->sizeDelta_ == sz &&
         rect_->pivot_ == Vector2{0.5f, 0.5f} && rect_->laidOut_ && rect_->anchoredPosition_ == sz * 0.5f) {
         return;

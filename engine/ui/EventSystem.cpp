@@ -152,8 +152,9 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
     };
     auto normalized = [&](float x, float y) {
         Vector2 p{x, y};
-        return normalizedToCanvas_ ? normalizedToCanvas_(p)
-                                   : Vector2{x * static_cast<float>(kCanvasWidth), y * static_cast<float>(kCanvasHeight)};
+        return normalizedToCanvas_
+                   ? normalizedToCanvas_(p)
+                   : Vector2{x * static_cast<float>(kCanvasWidth), y * static_cast<float>(kCanvasHeight)};
     };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -292,16 +293,19 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
     // Exits first, deepest first. Copy out: a handler may change the hierarchy.
     for (size_t i = 0; i < p.hovered.size();) {
         GameObject* old = p.hovered[i].Get();
-        bool stays = old != nullptr && std::find(chainScratch_.begin(), chainScratch_.end(), old) != chainScratch_.end();
+        bool stays =
+            old != nullptr && std::find(chainScratch_.begin(), chainScratch_.end(), old) != chainScratch_.end();
         if (stays) {
             ++i;
             continue;
         }
         p.hovered.erase(p.hovered.begin() + static_cast<std::ptrdiff_t>(i));
-        if (old != nullptr) UIEvents::Execute<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
+        if (old != nullptr)
+            UIEvents::Execute<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
     }
     for (GameObject* go : chainScratch_) {
-        bool known = std::any_of(p.hovered.begin(), p.hovered.end(), [go](const Ref<GameObject>& r) { return r.Get() == go; });
+        bool known =
+            std::any_of(p.hovered.begin(), p.hovered.end(), [go](const Ref<GameObject>& r) { return r.Get() == go; });
         if (known) continue;
         p.hovered.emplace_back(go);
         UIEvents::Execute<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });

@@ -32,8 +32,7 @@ public:
     /// empty; `usedFallback` tells which list answered.
     [[nodiscard]] static std::string Choose(std::span<const std::string> preferred,
                                             std::span<const std::string> fallback,
-                                            const std::function<bool(const std::string&)>& exists,
-                                            bool& usedFallback);
+                                            const std::function<bool(const std::string&)>& exists, bool& usedFallback);
 
     /// Serialises all TTF calls of the process.
     [[nodiscard]] static std::mutex& Mutex();

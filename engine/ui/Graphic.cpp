@@ -13,7 +13,8 @@ void UIDrawContext::Quad(TextureHandle texture, const Matrix2D& world, RectF loc
     // matched to (u0,v0) (u1,v0) (u1,v1) (u0,v1).
     std::array<Vector2, 4> corners{m.TransformPoint({local.x, local.y + local.h}),
                                    m.TransformPoint({local.x + local.w, local.y + local.h}),
-                                   m.TransformPoint({local.x + local.w, local.y}), m.TransformPoint({local.x, local.y})};
+                                   m.TransformPoint({local.x + local.w, local.y}),
+                                   m.TransformPoint({local.x, local.y})};
     list.AddQuad(texture, corners, uv, Faded(c), BlendMode::Normal, key);
 }
 
@@ -43,8 +44,6 @@ void Graphic::OnDestroy() {
     rect_ = nullptr;
 }
 
-bool Graphic::Raycast(Vector2 canvasPoint) const {
-    return rect_ != nullptr && rect_->ContainsWorldPoint(canvasPoint);
-}
+bool Graphic::Raycast(Vector2 canvasPoint) const { return rect_ != nullptr && rect_->ContainsWorldPoint(canvasPoint); }
 
 }  // namespace kestrix::engine

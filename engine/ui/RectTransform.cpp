@@ -172,7 +172,8 @@ void RectTransform::Compute(const RectTransform* parent) const {
     Vector2 aMax{pr.x + anchorMax_.x * pr.w, pr.y + anchorMax_.y * pr.h};
     Vector2 span = aMax - aMin;
     Vector2 sz = span + sizeDelta_;
-    Vector2 pivotPos{aMin.x + span.x * pivot_.x + anchoredPosition_.x, aMin.y + span.y * pivot_.y + anchoredPosition_.y};
+    Vector2 pivotPos{aMin.x + span.x * pivot_.x + anchoredPosition_.x,
+                     aMin.y + span.y * pivot_.y + anchoredPosition_.y};
     RectF r{-pivot_.x * sz.x, -pivot_.y * sz.y, sz.x, sz.y};
     dirty_ = false;
     laidOut_ = true;

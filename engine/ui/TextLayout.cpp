@@ -56,7 +56,8 @@ private:
 // and rounding across a run differ from the sum of its words).
 class LineBuilder {
 public:
-    LineBuilder(const Measurer& m, const std::vector<ResolvedSpan>& spans, const TextStyle& style, TextLayoutResult& out)
+    LineBuilder(const Measurer& m, const std::vector<ResolvedSpan>& spans, const TextStyle& style,
+                TextLayoutResult& out)
         : m_(m), spans_(spans), style_(style), out_(out) {}
 
     [[nodiscard]] bool empty() const { return !hasContent_; }
@@ -161,12 +162,14 @@ void Tokenize(const std::vector<TextSpan>& spans, std::vector<Piece>& out) {
                 ++i;
                 continue;
             }
-            PieceKind kind = c == '\n' ? PieceKind::Newline : (c == ' ' || c == '\t') ? PieceKind::Space : PieceKind::Word;
+            PieceKind kind = c == '\n'                 ? PieceKind::Newline
+                             : (c == ' ' || c == '\t') ? PieceKind::Space
+                                                       : PieceKind::Word;
             size_t j = i + 1;
             if (kind != PieceKind::Newline) {
                 while (j < t.size()) {
                     char d = t[j];
-                    PieceKind k2 = d == '\n' || d == '\r' ? PieceKind::Newline
+                    PieceKind k2 = d == '\n' || d == '\r'    ? PieceKind::Newline
                                    : (d == ' ' || d == '\t') ? PieceKind::Space
                                                              : PieceKind::Word;
                     if (k2 != kind) break;
@@ -336,7 +339,8 @@ bool TextLayout::Layout(std::string_view text, const TextStyle& style, TextLayou
 bool TextLayout::Render(const TextLayoutResult& layout, const TextStyle& style, Image& out, int& padding) {
     padding = std::max(0, style.outlineWidth);
     if (style.hasShadow()) {
-        padding += static_cast<int>(std::ceil(std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y))));
+        padding +=
+            static_cast<int>(std::ceil(std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y))));
     }
     int w = static_cast<int>(std::ceil(layout.width)) + padding * 2;
     int h = static_cast<int>(std::ceil(layout.height)) + padding * 2;
@@ -370,7 +374,8 @@ bool TextLayout::Render(const TextLayoutResult& layout, const TextStyle& style, 
                 if (pass == Pass::Shadow) {
                     ox += static_cast<int>(std::lround(style.shadowOffset.x));
                     oy += static_cast<int>(std::lround(style.shadowOffset.y));
-                    c = Color{style.shadowColor.r, style.shadowColor.g, style.shadowColor.b, style.shadowColor.a * run.color.a};
+                    c = Color{style.shadowColor.r, style.shadowColor.g, style.shadowColor.b,
+                              style.shadowColor.a * run.color.a};
                 } else if (pass == Pass::Outline) {
                     c = Color{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b,
                               style.outlineColor.a * run.color.a};

@@ -42,7 +42,8 @@ void UIImage::SetRoundedPanel(float radius) {
     TextureHandle tex;
     if (!store.Find(name, tex)) {
         int size = r * 2 + 4;  // a few plain middle pixels to stretch
-        tex = store.Create(procedural::RoundedRect(size, size, static_cast<float>(r), 0.0f, Color::White(), Color::White()),
+        tex = store.Create(procedural::RoundedRect(size, size, static_cast<float>(r), 0.0f, Color::White(),
+                                                   Color::White()),
                            name);
         store.Register(name, tex);
     }

@@ -142,8 +142,9 @@ void UISystem::BuildDrawList(DrawList& list, TextureStore& textures) {
         RectTransform* root = c->rectTransform();
         if (root == nullptr) continue;
         float s = c->scaleFactor();
-        UIDrawContext ctx{list, textures, *this, Matrix2D{s, 0, 0, -s, 0, h},
-                          SortKey{SortingLayer::UI, c->sortingOrder(), 0.0f}, 1.0f};
+        UIDrawContext ctx{
+            list, textures, *this, Matrix2D{s, 0, 0, -s, 0, h}, SortKey{SortingLayer::UI, c->sortingOrder(), 0.0f},
+            1.0f};
         DrawNode(root, ctx);
     }
 }

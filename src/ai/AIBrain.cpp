@@ -123,7 +123,8 @@ AIIntent AIBrain::ReactRangedAlerts(const AISight& s) {
     if (alertUltimateMove) {
         if (s.canTeleport && WillActive(p.dash_counter_rate)) return Do(Act::Teleport);
         if (WillActive(p.defend_rate)) return BlockFor(3.5f);
-        if (s.canUltimate && WillActive(p.super_skill_rate)) return Retask(TaskIndex::WantToUltimateMove, s.tutorialMatch);
+        if (s.canUltimate && WillActive(p.super_skill_rate))
+            return Retask(TaskIndex::WantToUltimateMove, s.tutorialMatch);
     }
     return Do(Act::None);
 }
@@ -197,7 +198,8 @@ AIIntent AIBrain::CounterFollowUp(const AISight& s) {
 
 AIIntent AIBrain::DashFollowUp(const AISight& s) {
     currentTask = TaskIndex::None;
-    if (s.canUltimate && WillActive(aiParam.super_skill_rate)) return Retask(TaskIndex::WantToUltimateMove, s.tutorialMatch);
+    if (s.canUltimate && WillActive(aiParam.super_skill_rate))
+        return Retask(TaskIndex::WantToUltimateMove, s.tutorialMatch);
     if (s.canTeleport) return Do(Act::Chain);
     return Do(Act::None);
 }

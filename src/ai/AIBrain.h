@@ -27,7 +27,7 @@ enum class TaskIndex : int32_t {
 struct AISight {
     float distance = 0.0f;
     float ki = 0.0f;
-    bool fullKi = false;            ///< the hand's notion of a full gauge
+    bool fullKi = false;  ///< the hand's notion of a full gauge
     bool maxPowerLevel = false;
     bool opponentMaxPowerLevel = false;
     bool opponentDead = false;
@@ -35,7 +35,7 @@ struct AISight {
     bool canUltimate = false;
     bool canNormalMove = false;
     bool tutorialMatch = false;
-    bool tutorialMode = false;      ///< the guided part of the tutorial: the brain holds still
+    bool tutorialMode = false;  ///< the guided part of the tutorial: the brain holds still
     bool training = false;
 };
 

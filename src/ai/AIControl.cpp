@@ -78,7 +78,8 @@ void AIControl::ForceExecuteState(BasicState* state) {
 }
 
 void AIControl::ForceChangeTask(TaskIndex task) {
-    if (task == TaskIndex::WantToStrongAtk && BattleContext::Current().rules.isTutorialMatch) task = TaskIndex::WantToAtk;
+    if (task == TaskIndex::WantToStrongAtk && BattleContext::Current().rules.isTutorialMatch)
+        task = TaskIndex::WantToAtk;
     currentTask = task;
     if (NpcControl* npc = _parent.Get()) ForceExecuteState(npc->idleState.get());
 }
@@ -101,7 +102,8 @@ engine::Routine AIControl::ExecuteStateRoutine(StateID id, int comboIndex, float
             mChangeRoutine = {};
             NpcControl* npc = _parent.Get();
             // The winner keeps its pose: a change asked for before the win is void.
-            if (npc != nullptr && npc->currentState != npc->winState.get()) ForceExecuteState(npc->FindState(id, comboIndex));
+            if (npc != nullptr && npc->currentState != npc->winState.get())
+                ForceExecuteState(npc->FindState(id, comboIndex));
             co_return;
         }
         co_await engine::WaitForSeconds{kTick};

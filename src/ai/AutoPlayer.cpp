@@ -160,7 +160,10 @@ void AutoPlayer::RunPending(BaseCharacter* self) {
     pending_ = Pending::None;
     PlayerControl* p = AsPlayer(self);
     switch (action) {
-        case Pending::Combo: StopSteer(); Tap(InputButton::ATK); break;
+        case Pending::Combo:
+            StopSteer();
+            Tap(InputButton::ATK);
+            break;
         case Pending::Strong: ChargeThen(Follow::Strong); break;
         case Pending::Counter: ChargeThen(Follow::Counter); break;
         case Pending::Teleport:

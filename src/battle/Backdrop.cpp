@@ -132,7 +132,9 @@ Color ColorOr(const std::optional<std::string>& color, Color fallback) {
 }
 
 // A float out of bounds logs and is brought back inside them (a NaN to the lower).
-void Bound(engine::RecordCheck& check, const char* field, float& v, float lo, float hi) { check.Clamp(field, v, lo, hi); }
+void Bound(engine::RecordCheck& check, const char* field, float& v, float lo, float hi) {
+    check.Clamp(field, v, lo, hi);
+}
 
 // A point that failed its check is dropped, so it counts as missing.
 void DropBad(std::optional<BackdropPoint>& p) {
@@ -276,7 +278,8 @@ void AddShape(MeshBuilder& mb, const BackdropShapeDoc& shape, Color layerColor) 
             break;
         }
         case BackdropShapeType::Polygon: {
-            if (!shape.center || !shape.points || shape.points->size() < 2 || !mb.Room(shape.points->size() + 1)) return;
+            if (!shape.center || !shape.points || shape.points->size() < 2 || !mb.Room(shape.points->size() + 1))
+                return;
             uint16_t mid = mb.Add(shape.center->v(), color);
             uint16_t first = 0, prev = 0;
             bool started = false;

@@ -10,10 +10,26 @@
 namespace kestrix {
 
 namespace {
-constexpr const char* kNames[] = {"battle_started", "hit",       "block",      "counter",          "teleport",
-                                  "ultimate",       "ultimate_phase", "clash_start", "clash_end", "ko",
-                                  "death",          "win",       "opponent_replaced", "battle_finished",
-                                  "control_tutorial_seen", "fighter_spawned", "opening", "camera", "hp", "ki"};
+constexpr const char* kNames[] = {"battle_started",
+                                  "hit",
+                                  "block",
+                                  "counter",
+                                  "teleport",
+                                  "ultimate",
+                                  "ultimate_phase",
+                                  "clash_start",
+                                  "clash_end",
+                                  "ko",
+                                  "death",
+                                  "win",
+                                  "opponent_replaced",
+                                  "battle_finished",
+                                  "control_tutorial_seen",
+                                  "fighter_spawned",
+                                  "opening",
+                                  "camera",
+                                  "hp",
+                                  "ki"};
 static_assert(std::size(kNames) == static_cast<size_t>(BattleEventKind::Count));
 constexpr const char* kSides[] = {"player", "npc", "none"};
 }  // namespace
@@ -46,7 +62,8 @@ std::string BattleEventJson(const BattleEvent& e) {
         case BattleEventKind::Win: add(R"(,"hp":%d)", e.value); break;
         case BattleEventKind::OpponentReplaced: add(R"(,"fighter":%d)", e.value); break;
         case BattleEventKind::BattleFinished:
-            add(R"(,"perfect":%s,"menu":"%s")", e.value != 0 ? "true" : "false", MenuIdName(static_cast<MenuId>(e.detail)));
+            add(R"(,"perfect":%s,"menu":"%s")", e.value != 0 ? "true" : "false",
+                MenuIdName(static_cast<MenuId>(e.detail)));
             break;
         case BattleEventKind::KnockOut: add(R"(,"final":%s)", e.detail != 0 ? "true" : "false"); break;
         case BattleEventKind::FighterSpawned: add(R"(,"fighter":%d)", e.value); break;
@@ -78,7 +95,7 @@ void BattleEvents::Emit(const BattleEvent& event) {
 }
 
 void BattleEvents::Emit(BattleEventKind kind, BattleSide side, int32_t value, int32_t detail, bool blocked,
-                       float amount) {
+                        float amount) {
     Emit(BattleEvent{kind, side, engine::Time::frameCount(), value, detail, blocked, amount});
 }
 

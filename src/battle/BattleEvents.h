@@ -10,26 +10,26 @@ namespace kestrix {
 /// What happened in a fight. The HUD, the camera, the tutorial, the modes, audio
 /// and analytics listen; the fight never calls them.
 enum class BattleEventKind : uint8_t {
-    BattleStarted,     ///< the opening ended and both fighters fight
-    Hit,               ///< `side` took a hit: value = damage, detail = HitType, blocked
-    Block,             ///< `side` blocked a hit
-    Counter,           ///< `side` countered
-    Teleport,          ///< `side` teleported
-    UltimateUsed,      ///< `side` started an ultimate: detail = its kind
-    UltimatePhase,     ///< `side`'s ultimate moved on: detail = UltimatePhase
-    ClashStart,        ///< `side`'s beam met the other one: the push contest begins (the push button shows)
-    ClashEnd,          ///< `side`'s push contest is over
-    KnockOut,          ///< `side` was knocked out (the first time its HP reached 0)
-    Death,             ///< the knocked-out `side` lies on the ground
-    Win,               ///< `side` entered its win pose: value = its HP
-    OpponentReplaced,  ///< a new opponent came in: value = its fighter id
-    BattleFinished,    ///< the end sequence handed over: side = the winner, value = 1 perfect
+    BattleStarted,        ///< the opening ended and both fighters fight
+    Hit,                  ///< `side` took a hit: value = damage, detail = HitType, blocked
+    Block,                ///< `side` blocked a hit
+    Counter,              ///< `side` countered
+    Teleport,             ///< `side` teleported
+    UltimateUsed,         ///< `side` started an ultimate: detail = its kind
+    UltimatePhase,        ///< `side`'s ultimate moved on: detail = UltimatePhase
+    ClashStart,           ///< `side`'s beam met the other one: the push contest begins (the push button shows)
+    ClashEnd,             ///< `side`'s push contest is over
+    KnockOut,             ///< `side` was knocked out (the first time its HP reached 0)
+    Death,                ///< the knocked-out `side` lies on the ground
+    Win,                  ///< `side` entered its win pose: value = its HP
+    OpponentReplaced,     ///< a new opponent came in: value = its fighter id
+    BattleFinished,       ///< the end sequence handed over: side = the winner, value = 1 perfect
     ControlTutorialSeen,  ///< the fight opened, so the control tutorial counts as shown
-    FighterSpawned,    ///< `side`'s fighter was built: value = its fighter id
-    Opening,           ///< a step of the opening: detail = OpeningStep
-    CameraCue,         ///< what the camera should show of `side`: detail = CameraCue (not printed)
-    HpChanged,         ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
-    KiChanged,         ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
+    FighterSpawned,       ///< `side`'s fighter was built: value = its fighter id
+    Opening,              ///< a step of the opening: detail = OpeningStep
+    CameraCue,            ///< what the camera should show of `side`: detail = CameraCue (not printed)
+    HpChanged,            ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
+    KiChanged,            ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
     Count
 };
 
@@ -45,7 +45,7 @@ enum class CameraCue : uint8_t {
     FlashShake = 1,    ///< the strong shake with the screen flash (an ultimate's release)
     CloseUpStart = 2,  ///< the ultimate's close-up on `fighter`
     CloseUpEnd = 3,
-    KnockOut = 4,      ///< the knock-out slow motion on `fighter`
+    KnockOut = 4,  ///< the knock-out slow motion on `fighter`
 };
 
 enum class BattleSide : uint8_t { Player = 0, Npc = 1, None = 2 };

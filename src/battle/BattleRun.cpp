@@ -237,8 +237,7 @@ std::string FormatBattleOutcome(const BattleOutcome& o) {
                   "menu=%s hash=%016" PRIx64,
                   // HP may go below zero on the killing hit (the setter does not clamp); show what the gauge shows.
                   winner, o.frames, o.endFrame, o.p1Id, std::max(o.p1HP, 0), o.p1MaxHP, o.p2Id, std::max(o.p2HP, 0),
-                  o.p2MaxHP,
-                  o.opponentsDefeated, o.reborns, o.resultMenu.empty() ? "-" : o.resultMenu.c_str(), o.hash);
+                  o.p2MaxHP, o.opponentsDefeated, o.reborns, o.resultMenu.empty() ? "-" : o.resultMenu.c_str(), o.hash);
     return line;
 }
 

@@ -21,7 +21,7 @@ struct BattleSetup {
     GameDifficult difficulty = GameDifficult::EASY;
     int towerStage = 0;
     bool boostPower = false, boostHp = false, boostKi = false;
-    bool autoplay = false;                         ///< the player's side is played by an AutoPlayer
+    bool autoplay = false;                              ///< the player's side is played by an AutoPlayer
     GameDifficult playerSkill = GameDifficult::MEDIUM;  ///< the autoplayer's profile difficulty
 };
 
@@ -41,17 +41,17 @@ bool StartAutoplay(const BattleSetup& setup, uint64_t seed);
 void BuildBattleScene(engine::Scene& scene);
 
 struct BattleOutcome {
-    bool ended = false;       ///< the final knock-out happened
-    bool finished = false;    ///< the end sequence handed over
+    bool ended = false;     ///< the final knock-out happened
+    bool finished = false;  ///< the end sequence handed over
     bool playerWon = false;
-    int endFrame = -1;        ///< frame of BattleEnd
-    int frames = 0;           ///< frames run so far
+    int endFrame = -1;  ///< frame of BattleEnd
+    int frames = 0;     ///< frames run so far
     int p1Id = 0, p2Id = 0;
     int p1HP = 0, p1MaxHP = 0;
     int p2HP = 0, p2MaxHP = 0;
     int opponentsDefeated = 0;  ///< replaced opponents (survival, tower)
     int reborns = 0;
-    std::string resultMenu;     ///< the menu the end sequence opened ("" while none or when it left the scene)
+    std::string resultMenu;  ///< the menu the end sequence opened ("" while none or when it left the scene)
     uint64_t hash = 0;
 };
 

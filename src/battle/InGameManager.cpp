@@ -70,7 +70,9 @@ BattleContext& Ctx() { return BattleContext::Current(); }
 
 BattleSide SideOf(const BaseCharacter* f) { return f->IsPlayerSide() ? BattleSide::Player : BattleSide::Npc; }
 
-void Opening(OpeningStep step) { Ctx().events.Emit(BattleEventKind::Opening, BattleSide::None, 0, static_cast<int32_t>(step)); }
+void Opening(OpeningStep step) {
+    Ctx().events.Emit(BattleEventKind::Opening, BattleSide::None, 0, static_cast<int32_t>(step));
+}
 
 }  // namespace
 

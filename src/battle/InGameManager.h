@@ -36,7 +36,7 @@ public:
     int battleEndFrame = -1;    ///< Time::frameCount() at BattleEnd
     bool fightStarted = false;  ///< the opening reached StartFight on both fighters
     int fightStartFrame = -1;
-    int opponentsSpawned = 0;   ///< replacement opponents brought in
+    int opponentsSpawned = 0;  ///< replacement opponents brought in
 
     void Awake() override;
     void Start() override;

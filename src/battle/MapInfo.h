@@ -10,10 +10,10 @@ namespace kestrix {
 /// object carries the tag "MAP"; the mover, the camera and the AI find it by it.
 class MapInfo : public engine::Component {
 public:
-    float left = -600.0f;   ///< world x of the left edge
-    float right = 600.0f;   ///< world x of the right edge
-    float sky = 400.0f;     ///< world y of the ceiling
-    float ground = 0.0f;    ///< world y of the floor
+    float left = -600.0f;  ///< world x of the left edge
+    float right = 600.0f;  ///< world x of the right edge
+    float sky = 400.0f;    ///< world y of the ceiling
+    float ground = 0.0f;   ///< world y of the floor
     NodeRef p2SpawmPoint;
     NodeRef p1SpawmPoint;
 

@@ -11,9 +11,9 @@ namespace kestrix {
 class NodeRef {
 public:
     NodeRef() = default;
-    NodeRef(std::nullptr_t) {}  // NOLINT
+    NodeRef(std::nullptr_t) {}                                                            // NOLINT
     NodeRef(engine::Transform* t) : object_(t != nullptr ? t->gameObject() : nullptr) {}  // NOLINT
-    NodeRef(engine::GameObject* go) : object_(go) {}                                     // NOLINT
+    NodeRef(engine::GameObject* go) : object_(go) {}                                      // NOLINT
 
     [[nodiscard]] engine::Transform* Get() const {
         engine::GameObject* go = object_.Get();

@@ -56,7 +56,8 @@ void FighterAtkComboState::EnterState() {
     _isHitBlock = false;
     const auto& names = owner_->currentPowerData().comboAttackList;
     static const std::string kNone;
-    const std::string& name = static_cast<size_t>(_comboIndex) < names.size() ? names[static_cast<size_t>(_comboIndex)] : kNone;
+    const std::string& name =
+        static_cast<size_t>(_comboIndex) < names.size() ? names[static_cast<size_t>(_comboIndex)] : kNone;
     Play(owner_, static_cast<AnimationIndex::eAnimationIndex>(AnimationIndex::ATK_COMBO_0 + _comboIndex), name);
     owner_->UpdateFacingEnemy();
     owner_->PlaySound(stateData.atkSound);

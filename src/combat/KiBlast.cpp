@@ -65,7 +65,8 @@ void KiBlast::OnDespawned(engine::SpawnPool& pool) {
         engine::GameObject* fx = pool.Spawn(hitData.hitFx, transform()->position(), 0.0f);
         // The impact takes the blast's colour (drawing only).
         const EffectLook* mine = GetComponent<EffectLook>();
-        if (EffectLook* look = fx != nullptr ? fx->GetComponent<EffectLook>() : nullptr; look != nullptr && mine != nullptr)
+        if (EffectLook* look = fx != nullptr ? fx->GetComponent<EffectLook>() : nullptr;
+            look != nullptr && mine != nullptr)
             look->color = mine->color;
     }
 }

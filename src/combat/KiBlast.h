@@ -51,7 +51,10 @@ protected:
 /// The wave of a triggered counter: destroys any projectile it meets.
 class CounterKi : public KiBlast {
 public:
-    CounterKi() { moveSpeed = 500.0f; lifeTime = 5.0f; }
+    CounterKi() {
+        moveSpeed = 500.0f;
+        lifeTime = 5.0f;
+    }
     void StartSkill(BaseCharacter* skillOwner) override;
     void SetHitData(HitDataIndexName /*hit*/, float /*multi*/) override {}
 

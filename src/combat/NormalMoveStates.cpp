@@ -83,8 +83,7 @@ void FighterNormalMoveState::SpawnProjectile() {
     }
 }
 
-PlayerNormalMoveState::PlayerNormalMoveState(PlayerControl* parent)
-    : FighterNormalMoveState(parent), _parent(parent) {}
+PlayerNormalMoveState::PlayerNormalMoveState(PlayerControl* parent) : FighterNormalMoveState(parent), _parent(parent) {}
 
 void PlayerNormalMoveState::CheckNextState() {
     if (_runStateTime > stateData.endTime) _parent->ChangeState(_parent->idleState.get());

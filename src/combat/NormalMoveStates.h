@@ -12,8 +12,7 @@ class NpcControl;
 /// The ki blast: one shot per entry, alternating hands.
 class FighterNormalMoveState : public BasicState {
 public:
-    explicit FighterNormalMoveState(BaseCharacter* owner)
-        : BasicState(StateID::NormalMoveStateID), owner_(owner) {}
+    explicit FighterNormalMoveState(BaseCharacter* owner) : BasicState(StateID::NormalMoveStateID), owner_(owner) {}
     void LoadData() override;
     /// Ki >= kiCost.
     [[nodiscard]] bool CanEnterState() override;

@@ -378,7 +378,8 @@ float PiecePixels(const std::string& path, float fallback) {
     if (!json || !json->is_object()) return fallback;
     if (auto shapes = json->find("shapes"); shapes != json->end() && shapes->is_array()) {
         for (const auto& s : *shapes) {
-            if (s.is_object() && engine::JsonOr(s, "kind", std::string()) == "beam_piece") return Number(s, "pixelWidth", fallback);
+            if (s.is_object() && engine::JsonOr(s, "kind", std::string()) == "beam_piece")
+                return Number(s, "pixelWidth", fallback);
         }
     }
     if (auto size = json->find("size"); size != json->end() && size->is_object())
@@ -494,11 +495,14 @@ void RegisterOne(const std::string& path, const nlohmann::json& json, const std:
         }
     }
     if (auto c = json.find("collider"); c != json.end() && c->is_object()) {
-        if (auto sz = c->find("size"); sz != c->end() && sz->is_object()) t.size = {Number(*sz, "x", 10), Number(*sz, "y", 10)};
-        if (auto of = c->find("offset"); of != c->end() && of->is_object()) t.offset = {Number(*of, "x", 0), Number(*of, "y", 0)};
+        if (auto sz = c->find("size"); sz != c->end() && sz->is_object())
+            t.size = {Number(*sz, "x", 10), Number(*sz, "y", 10)};
+        if (auto of = c->find("offset"); of != c->end() && of->is_object())
+            t.offset = {Number(*of, "x", 0), Number(*of, "y", 0)};
         t.tag = engine::JsonOr(*c, "tag", t.tag);
     }
-    if (auto a = json.find("autoDestroy"); a != json.end() && a->is_object()) t.autoDestroy = Number(*a, "lifeTime", 1.0f);
+    if (auto a = json.find("autoDestroy"); a != json.end() && a->is_object())
+        t.autoDestroy = Number(*a, "lifeTime", 1.0f);
     t.design = FindEffectDesign(path);
     engine::Templates::Register(path, [t]() { return Build(t); });
 }

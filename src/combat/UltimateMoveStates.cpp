@@ -53,9 +53,18 @@ void FighterUltimateMoveState::LoadData() {
             kiCost_ = stateData.kiCost;
             AddPrefabs();
             break;
-        case UltimateKind::S1: stateDataS1 = info.ultimateMoveS1Data; kiCost_ = stateDataS1.kiCost; break;
-        case UltimateKind::S2: stateDataS2 = info.ultimateMoveS2Data; kiCost_ = stateDataS2.kiCost; break;
-        case UltimateKind::S3: stateDataS3 = info.ultimateMoveS3Data; kiCost_ = stateDataS3.kiCost; break;
+        case UltimateKind::S1:
+            stateDataS1 = info.ultimateMoveS1Data;
+            kiCost_ = stateDataS1.kiCost;
+            break;
+        case UltimateKind::S2:
+            stateDataS2 = info.ultimateMoveS2Data;
+            kiCost_ = stateDataS2.kiCost;
+            break;
+        case UltimateKind::S3:
+            stateDataS3 = info.ultimateMoveS3Data;
+            kiCost_ = stateDataS3.kiCost;
+            break;
     }
 }
 
@@ -120,10 +129,9 @@ void FighterUltimateMoveState::EnterState() {
             if (!IsNpc() && owner_->rules.vibrateOn) (void)engine::TouchControls::Get().Vibrate(1.0f, 10000);
             break;
         case UltimateKind::S2:
-            mDeltaTime = stateDataS2.numProjectile > 1
-                             ? (stateDataS2.endTime - stateDataS2.projectile.timeCreate) /
-                                   static_cast<float>(stateDataS2.numProjectile - 1)
-                             : 0.0f;  // one projectile: released at timeCreate
+            mDeltaTime = stateDataS2.numProjectile > 1 ? (stateDataS2.endTime - stateDataS2.projectile.timeCreate) /
+                                                             static_cast<float>(stateDataS2.numProjectile - 1)
+                                                       : 0.0f;  // one projectile: released at timeCreate
             break;
         default: break;
     }
@@ -137,7 +145,8 @@ void FighterUltimateMoveState::SpawnChargeAura(const ParticleEffect& aura) {
     if (aura.prefab.empty()) return;
     FighterEffectSpam* fx = Fx(owner_);
     if (fx == nullptr) return;
-    if (GameObject* go = fx->SpawnPrefab(aura.prefab)) go->transform()->SetPosition(owner_->CalculatorSpawnPosition(aura.offset));
+    if (GameObject* go = fx->SpawnPrefab(aura.prefab))
+        go->transform()->SetPosition(owner_->CalculatorSpawnPosition(aura.offset));
 }
 
 void FighterUltimateMoveState::ChargeStep() {

@@ -52,10 +52,10 @@ public:
     [[nodiscard]] float kiCost() const { return kiCost_; }
 
     float _runStateTime = 0.0f;
-    UltimateMoveData stateData;        ///< standard kind
-    UltimateMoveS1Data stateDataS1;    ///< S1
-    UltimateMoveS2Data stateDataS2;    ///< S2
-    UltimateMoveS3Data stateDataS3;    ///< S3
+    UltimateMoveData stateData;      ///< standard kind
+    UltimateMoveS1Data stateDataS1;  ///< S1
+    UltimateMoveS2Data stateDataS2;  ///< S2
+    UltimateMoveS3Data stateDataS3;  ///< S3
     std::vector<engine::Ref<engine::GameObject>> prepareFxSpawn;
     std::vector<engine::Ref<engine::GameObject>> auraFxSpawn;
     bool isSpawnProjectile = false;

@@ -65,7 +65,9 @@ bool ConfigDataManager::Ready() { return configDailyMission() != nullptr && conf
 
 bool ConfigDataManager::LoadAll() { return LoadInOrder(); }
 
-void ConfigDataManager::Init(std::function<void()> callBack) { StartCoroutine(ProgressLoadConfig(std::move(callBack))); }
+void ConfigDataManager::Init(std::function<void()> callBack) {
+    StartCoroutine(ProgressLoadConfig(std::move(callBack)));
+}
 
 engine::Routine ConfigDataManager::ProgressLoadConfig(std::function<void()> callBack) {
     // A table that fails to load is not retried: the boot waits on it, as the

@@ -60,11 +60,11 @@ struct ConfigAIRecord {
     int32_t transorm_rate = 0;
     float action_delay = 0.0f;
 };
-KX_RECORD(ConfigAIRecord, id, diffcult, melee_range, defend_move_range, strong_atk_range, defend_rate,
-          counter_atk_rate, counter_strong_atk_rate, counter_counter_rate, counter_block_rate, block_counter_rate,
-          melee_rate, atk_combo_rate, atk_strong_rate, counter_tate, stop_atk_rate, dash_counter_rate,
-          dash_atk_combo_rate, dash_atk_strong_rate, dash_atk_counter_rate, normal_skill_rate, super_skill_rate,
-          charge_rate, transorm_rate, action_delay)
+KX_RECORD(ConfigAIRecord, id, diffcult, melee_range, defend_move_range, strong_atk_range, defend_rate, counter_atk_rate,
+          counter_strong_atk_rate, counter_counter_rate, counter_block_rate, block_counter_rate, melee_rate,
+          atk_combo_rate, atk_strong_rate, counter_tate, stop_atk_rate, dash_counter_rate, dash_atk_combo_rate,
+          dash_atk_strong_rate, dash_atk_counter_rate, normal_skill_rate, super_skill_rate, charge_rate, transorm_rate,
+          action_delay)
 
 struct ConfigGameModeRecord {
     int32_t id = 0;

@@ -18,10 +18,12 @@ using engine::Resources;
 
 // Hit indices a fighter's animations and projectiles can deal.
 constexpr HitDataIndexName kDealtHits[] = {
-    HitDataIndexName::ATK_COMBO_1,     HitDataIndexName::ATK_COMBO_2,    HitDataIndexName::ATK_COMBO_3,
-    HitDataIndexName::ATK_COMBO_4,     HitDataIndexName::NORMAL_MOVE,    HitDataIndexName::ULTIMATE_MOVE_0,
-    HitDataIndexName::SUPER_ATK_1,     HitDataIndexName::SUPER_ATK_PUSH, HitDataIndexName::DASH_ATK,
-    HitDataIndexName::COUNTER,         HitDataIndexName::COUNTER_ATK,    HitDataIndexName::ULTIMATE_MOVE_1,
+    HitDataIndexName::ATK_COMBO_1,        HitDataIndexName::ATK_COMBO_2,
+    HitDataIndexName::ATK_COMBO_3,        HitDataIndexName::ATK_COMBO_4,
+    HitDataIndexName::NORMAL_MOVE,        HitDataIndexName::ULTIMATE_MOVE_0,
+    HitDataIndexName::SUPER_ATK_1,        HitDataIndexName::SUPER_ATK_PUSH,
+    HitDataIndexName::DASH_ATK,           HitDataIndexName::COUNTER,
+    HitDataIndexName::COUNTER_ATK,        HitDataIndexName::ULTIMATE_MOVE_1,
     HitDataIndexName::ULTIMATE_MOVE_LOSE,
 };
 
@@ -155,8 +157,8 @@ private:
             if (forms.empty() || forms.size() > 4) Problem(who + ": level_data must name 1 to 4 forms");
         }
         for (int i : {0, 1}) {
-            if (static_cast<size_t>(i) < F.size() &&
-                !(F[static_cast<size_t>(i)].price_type == CurrencyType::ZENIE && F[static_cast<size_t>(i)].unlock_price == 0))
+            if (static_cast<size_t>(i) < F.size() && !(F[static_cast<size_t>(i)].price_type == CurrencyType::ZENIE &&
+                                                       F[static_cast<size_t>(i)].unlock_price == 0))
                 Problem("ConfigFighter[" + std::to_string(i) + "]: the first-run fighters 0 and 1 must be free");
         }
         if (freeCount < 3) Problem("ConfigFighter: fewer than 3 free fighters");
@@ -166,11 +168,11 @@ private:
             const char* name;
             int min;
         };
-        for (const Need& n : {Need{CurrencyType::ZENIE, "ZENIE", 1}, Need{CurrencyType::DIAMOND, "DIAMOND", 1},
-                              Need{CurrencyType::ADS, "ADS", 1}, Need{CurrencyType::DIRECT_ADS, "DIRECT_ADS", 10},
-                              Need{CurrencyType::COMMING_SOON, "COMMING_SOON", 1},
-                              Need{CurrencyType::NOEL_GIFT, "NOEL_GIFT", 1}, Need{CurrencyType::CASINO, "CASINO", 4},
-                              Need{CurrencyType::TOWER, "TOWER", 1}}) {
+        for (const Need& n :
+             {Need{CurrencyType::ZENIE, "ZENIE", 1}, Need{CurrencyType::DIAMOND, "DIAMOND", 1},
+              Need{CurrencyType::ADS, "ADS", 1}, Need{CurrencyType::DIRECT_ADS, "DIRECT_ADS", 10},
+              Need{CurrencyType::COMMING_SOON, "COMMING_SOON", 1}, Need{CurrencyType::NOEL_GIFT, "NOEL_GIFT", 1},
+              Need{CurrencyType::CASINO, "CASINO", 4}, Need{CurrencyType::TOWER, "TOWER", 1}}) {
             if (byType[n.type] < n.min)
                 Problem("ConfigFighter: " + std::to_string(byType[n.type]) + " " + n.name + " fighters, need " +
                         std::to_string(n.min));
@@ -208,7 +210,8 @@ private:
             if (mapped.size() != 10) Problem("Config/DirectAdsFighters: must map exactly ten fighters");
         }
         for (const auto& f : direct)
-            if (!mapped.count(f.name)) Problem("ConfigFighter '" + f.name + "': DIRECT_ADS fighter has no video counter");
+            if (!mapped.count(f.name))
+                Problem("ConfigFighter '" + f.name + "': DIRECT_ADS fighter has no video counter");
     }
 
     void CheckNameList(const nlohmann::json& lists, const char* key, size_t count,
@@ -253,8 +256,8 @@ private:
                     soundCount = info.soundData.size();
                     first = false;
                 } else if (info.soundData.size() != soundCount) {
-                    Problem(path + ": " + std::to_string(info.soundData.size()) + " sounds, the fighter's first form has " +
-                            std::to_string(soundCount));
+                    Problem(path + ": " + std::to_string(info.soundData.size()) +
+                            " sounds, the fighter's first form has " + std::to_string(soundCount));
                 }
             }
         }
@@ -270,7 +273,8 @@ private:
         }
         if (c.comboAttackList.size() < 4) Problem(path + ": comboAttackList must hold four names");
         for (HitDataIndexName h : kDealtHits) {
-            bool found = std::any_of(c.hitDataList.begin(), c.hitDataList.end(), [h](const HitData& d) { return d.index == h; });
+            bool found =
+                std::any_of(c.hitDataList.begin(), c.hitDataList.end(), [h](const HitData& d) { return d.index == h; });
             if (!found) Problem(path + ": no HitData for index " + std::to_string(static_cast<int>(h)));
         }
         if (c.ultimateCustom == "S2" && c.ultimateMoveS2Data.numProjectile < 2)
@@ -312,7 +316,8 @@ private:
 
     void CheckMaps() {
         if (maps_.records.size() < 6) Problem("ConfigBattleMap: fewer than 6 maps");
-        for (const auto& m : maps_.records) RequirePath("ConfigBattleMap '" + m.name + "'", "prefab", "Map/" + m.prefab);
+        for (const auto& m : maps_.records)
+            RequirePath("ConfigBattleMap '" + m.name + "'", "prefab", "Map/" + m.prefab);
     }
 
     void CheckAI() {
@@ -374,7 +379,8 @@ private:
                 Problem(who + ": must list 1 to 5 enemies");
                 continue;
             }
-            for (const auto& e : s["Enemies"]) RequireFighter(who, e.is_string() ? e.get<std::string>() : std::string());
+            for (const auto& e : s["Enemies"])
+                RequireFighter(who, e.is_string() ? e.get<std::string>() : std::string());
             if (s.contains("Reward") && s["Reward"].is_object()) {
                 std::string fighter = engine::JsonOr(s["Reward"], "Fighter", std::string());
                 if (!fighter.empty()) RequireFighter(who + " reward", fighter);

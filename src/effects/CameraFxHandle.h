@@ -56,7 +56,7 @@ public:
     float cutsceneBgTarget = 0.0f;  ///< 1 during a close-up, else 0
     engine::Ref<engine::GameObject> CutsceneBG;
     engine::Ref<engine::GameObject> CutsceneFX;
-    NodeRef cutsceneTarget;                  ///< the fighter of the close-up
+    NodeRef cutsceneTarget;                   ///< the fighter of the close-up
     engine::Color cutsceneColor{1, 1, 1, 1};  ///< its ki colour (the decoration's)
     /// Close-ups on (the battle rules' close-up switch is also read at each one).
     bool cutscenesOn = true;

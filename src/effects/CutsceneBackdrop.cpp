@@ -25,7 +25,9 @@ constexpr float kPi = 3.14159265358979f;
 
 using fxhash::Hash;
 
-float Unit(uint32_t a, uint32_t b) { return static_cast<float>(Hash(a * 0x9e3779b1u ^ Hash(b)) >> 8) * (1.0f / 16777216.0f); }
+float Unit(uint32_t a, uint32_t b) {
+    return static_cast<float>(Hash(a * 0x9e3779b1u ^ Hash(b)) >> 8) * (1.0f / 16777216.0f);
+}
 
 // The visible world rectangle, grown so a shaken (rolled) view stays covered.
 bool ViewRect(Vector2& centre, Vector2& half) {
@@ -96,7 +98,8 @@ void CutsceneDecoration::Submit(engine::DrawList& list) {
     const uint32_t slot = static_cast<uint32_t>(std::max(0.0f, t) * 12.0f);
     const float phase = std::fmod(std::max(0.0f, t) * 12.0f, 1.0f);
     const float reach = std::sqrt(h.x * h.x + h.y * h.y);
-    engine::MeshSpan m = list.BeginMesh(engine::kWhiteTexture, kLines * 3, kLines * 3, engine::BlendMode::Additive, key);
+    engine::MeshSpan m =
+        list.BeginMesh(engine::kWhiteTexture, kLines * 3, kLines * 3, engine::BlendMode::Additive, key);
     if (m.valid()) {
         for (int k = 0; k < kLines; ++k) {
             const uint32_t id = slot * 131u + static_cast<uint32_t>(k);

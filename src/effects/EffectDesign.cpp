@@ -156,8 +156,8 @@ KX_RECORD(EffectRange, min, max)
 namespace {
 
 KX_RECORD(EffectShapeDoc, kind, color, alpha, offset, radius, falloff, stretch, thickness, growTo, segments, arc,
-          points, innerRadius, outerRadius, rotationJitter, count, length, width, angle, spread, taper, height,
-          tongues, flickerHz, layers, emit, lifetime, speed, size, direction, gravity, area, seed, piece, pixelWidth,
+          points, innerRadius, outerRadius, rotationJitter, count, length, width, angle, spread, taper, height, tongues,
+          flickerHz, layers, emit, lifetime, speed, size, direction, gravity, area, seed, piece, pixelWidth,
           pixelHeight, coreFraction, cap, coreColor, sheathColor)
 KX_RECORD(EffectFadeDoc, in, out)
 KX_RECORD(EffectScaleDoc, from, to)
@@ -356,7 +356,8 @@ bool ParseEffectDesign(const json& j, std::string_view path, EffectDesign& out, 
     (void)engine::Color::FromHex(doc.colors.rim.c_str(), out.rim);
     out.shapes.reserve(doc.shapes->size());
     for (const EffectShapeDoc& s : *doc.shapes) out.shapes.push_back(ToShape(s));
-    out.hasPieces = (doc.pieces && doc.pieces->is_object()) || (doc.settings.pieces && doc.settings.pieces->is_object());
+    out.hasPieces =
+        (doc.pieces && doc.pieces->is_object()) || (doc.settings.pieces && doc.settings.pieces->is_object());
     out.pieceScaleY = doc.settings.pieceScaleY;
     out.ghostFadeTime = doc.settings.fadeTime;
     out.ghostInterval = doc.settings.spawnInterval;
@@ -367,12 +368,14 @@ bool ParseEffectDesign(const json& j, std::string_view path, EffectDesign& out, 
 const EffectDesign* FindEffectDesign(std::string_view path) {
     // A refusal is kept too, so a broken template logs once, not every spawn;
     // the reader has already logged each problem with its field.
-    return engine::AssetCache::LoadPinned<EffectDesign>(path, [&](const json& doc) -> engine::AssetCache::Ptr<EffectDesign> {
-        auto parsed = std::make_shared<EffectDesign>();
-        std::string error;
-        if (ParseEffectDesign(doc, path, *parsed, error)) return parsed;
-        return nullptr;
-    });
+    return engine::AssetCache::LoadPinned<EffectDesign>(path,
+                                                        [&](const json& doc) -> engine::AssetCache::Ptr<EffectDesign> {
+                                                            auto parsed = std::make_shared<EffectDesign>();
+                                                            std::string error;
+                                                            if (ParseEffectDesign(doc, path, *parsed, error))
+                                                                return parsed;
+                                                            return nullptr;
+                                                        });
 }
 
 }  // namespace kestrix

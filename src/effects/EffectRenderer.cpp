@@ -111,10 +111,17 @@ void DrawRing(const EffectFrame& f, const EffectShape& s, uint32_t seed, DrawLis
     };
     auto band = [](uint16_t* i, uint16_t a0, uint16_t b0) {
         // Two quads between columns a0 (3 vertices) and b0.
-        const uint16_t q[12] = {a0, b0, static_cast<uint16_t>(b0 + 1), a0, static_cast<uint16_t>(b0 + 1),
-                                static_cast<uint16_t>(a0 + 1), static_cast<uint16_t>(a0 + 1),
-                                static_cast<uint16_t>(b0 + 1), static_cast<uint16_t>(b0 + 2),
-                                static_cast<uint16_t>(a0 + 1), static_cast<uint16_t>(b0 + 2),
+        const uint16_t q[12] = {a0,
+                                b0,
+                                static_cast<uint16_t>(b0 + 1),
+                                a0,
+                                static_cast<uint16_t>(b0 + 1),
+                                static_cast<uint16_t>(a0 + 1),
+                                static_cast<uint16_t>(a0 + 1),
+                                static_cast<uint16_t>(b0 + 1),
+                                static_cast<uint16_t>(b0 + 2),
+                                static_cast<uint16_t>(a0 + 1),
+                                static_cast<uint16_t>(b0 + 2),
                                 static_cast<uint16_t>(a0 + 2)};
         std::copy(q, q + 12, i);
     };
@@ -136,7 +143,8 @@ void DrawRing(const EffectFrame& f, const EffectShape& s, uint32_t seed, DrawLis
                                         static_cast<uint32_t>(segments) * 12, f.blend, f.key);
     if (!m.valid()) return;
     for (int k = 0; k < columns; ++k) put(m.vertices + k * 3, start + step * static_cast<float>(k));
-    for (int k = 0; k < segments; ++k) band(m.indices + k * 12, static_cast<uint16_t>(k * 3), static_cast<uint16_t>(k * 3 + 3));
+    for (int k = 0; k < segments; ++k)
+        band(m.indices + k * 12, static_cast<uint16_t>(k * 3), static_cast<uint16_t>(k * 3 + 3));
 }
 
 void DrawStar(const EffectFrame& f, const EffectShape& s, uint32_t seed, DrawList& list) {
@@ -212,10 +220,18 @@ void DrawStreaks(const EffectFrame& f, const EffectShape& s, uint32_t seed, Draw
         v[4] = {f.toWorld.TransformPoint(p1), clear, kWhiteUv};
         v[5] = {f.toWorld.TransformPoint(p1 - side * w1), clear, kWhiteUv};
         const uint16_t b = static_cast<uint16_t>(k * 6);
-        const uint16_t idx[12] = {b, static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 4),
-                                  b, static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 1),
-                                  static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 4), static_cast<uint16_t>(b + 5),
-                                  static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 5), static_cast<uint16_t>(b + 2)};
+        const uint16_t idx[12] = {b,
+                                  static_cast<uint16_t>(b + 3),
+                                  static_cast<uint16_t>(b + 4),
+                                  b,
+                                  static_cast<uint16_t>(b + 4),
+                                  static_cast<uint16_t>(b + 1),
+                                  static_cast<uint16_t>(b + 1),
+                                  static_cast<uint16_t>(b + 4),
+                                  static_cast<uint16_t>(b + 5),
+                                  static_cast<uint16_t>(b + 1),
+                                  static_cast<uint16_t>(b + 5),
+                                  static_cast<uint16_t>(b + 2)};
         std::copy(idx, idx + 12, m.indices + k * 12);
     }
 }
@@ -238,7 +254,9 @@ void DrawFlames(const EffectFrame& f, const EffectShape& s, uint32_t seed, Effec
         const float tw = width / static_cast<float>(s.tongues) * 2.8f;
         for (int j = 0; j < s.tongues; ++j) {
             const uint32_t key = static_cast<uint32_t>(l * 64 + j);
-            float x = s.tongues > 1 ? (static_cast<float>(j) / static_cast<float>(s.tongues - 1) - 0.5f) * (width - tw * 0.5f) : 0.0f;
+            float x = s.tongues > 1
+                          ? (static_cast<float>(j) / static_cast<float>(s.tongues - 1) - 0.5f) * (width - tw * 0.5f)
+                          : 0.0f;
             float edge = std::min(1.0f, std::fabs(x) / (width * 0.5f));
             float bell = 0.5f + 0.5f * std::cos(kPi * edge);
             float r1 = Unit(seed, 9, key, 0), r2 = Unit(seed, 10, key, 0), r3 = Unit(seed, 11, key, 0);
@@ -319,13 +337,15 @@ void DrawParticles(const EffectFrame& f, const EffectShape& s, uint32_t seed, Ef
     if (n == 0) return;
     // Sparks shrink as they cool; dust and smoke spread out.
     const bool glowing = f.blend == engine::BlendMode::Additive;
-    engine::MeshSpan m = list.BeginMesh(tex.Dot(), 4 * static_cast<uint32_t>(n), 6 * static_cast<uint32_t>(n), f.blend, f.key);
+    engine::MeshSpan m =
+        list.BeginMesh(tex.Dot(), 4 * static_cast<uint32_t>(n), 6 * static_cast<uint32_t>(n), f.blend, f.key);
     if (!m.valid()) return;
     const Color col = Pick(f, s.color);
     for (int k = 0; k < n; ++k) {
         const Particle& p = live[static_cast<size_t>(k)];
         float fade = p.alpha;  // 0..alpha
-        float grow = glowing ? 0.5f + 0.5f * (fade / std::max(s.alpha, 1e-3f)) : 1.0f + 0.8f * (1.0f - fade / std::max(s.alpha, 1e-3f));
+        float grow = glowing ? 0.5f + 0.5f * (fade / std::max(s.alpha, 1e-3f))
+                             : 1.0f + 0.8f * (1.0f - fade / std::max(s.alpha, 1e-3f));
         float h = p.size * 0.6f * grow;
         Color32 c = Shade(col, p.alpha * a);
         Vertex* v = m.vertices + k * 4;

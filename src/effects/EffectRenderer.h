@@ -17,11 +17,11 @@ class EffectTextures;
 struct EffectFrame {
     const EffectDesign* design = nullptr;
     engine::Matrix2D toWorld;
-    float age = 0.0f;       ///< seconds since the instance appeared (game time)
-    float alpha = 1.0f;     ///< fade and tint opacity together
+    float age = 0.0f;    ///< seconds since the instance appeared (game time)
+    float alpha = 1.0f;  ///< fade and tint opacity together
     engine::Color core{1, 1, 1, 1};
     engine::Color rim{1, 1, 1, 1};
-    uint32_t salt = 0;      ///< per-instance variety for particles, jitter and flicker
+    uint32_t salt = 0;  ///< per-instance variety for particles, jitter and flicker
     engine::SortKey key;
     engine::BlendMode blend = engine::BlendMode::Additive;
 };
@@ -60,7 +60,8 @@ public:
     void Submit(engine::DrawList& list) override;
 
 private:
-    void DrawPiece(const EffectShape& piece, engine::DrawList& list, EffectTextures& textures, const EffectFrame& frame);
+    void DrawPiece(const EffectShape& piece, engine::DrawList& list, EffectTextures& textures,
+                   const EffectFrame& frame);
     [[nodiscard]] EffectFrame MakeFrame(float age) const;
     [[nodiscard]] EffectRenderer* ParentRenderer() const;
 

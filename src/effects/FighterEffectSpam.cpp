@@ -64,9 +64,9 @@ void FighterEffectSpam::Init() {
     effectPool = &engine::PoolManager::Pools(GameConfig::EFFECT_POOL_NAME);
 
     AddNewPrefab(ghostPrefab, 10);
-    for (const FighterEffectItem* item : {&auraPrefab, &tranformAuraPrefab, &chargeKiGround1Prefab,
-                                          &chargeKiGround2Prefab, &jumpFXPrefab, &smokeFXPrefab, &moveFXPrefab,
-                                          &groundSmash, &blockFxPrefab}) {
+    for (const FighterEffectItem* item :
+         {&auraPrefab, &tranformAuraPrefab, &chargeKiGround1Prefab, &chargeKiGround2Prefab, &jumpFXPrefab,
+          &smokeFXPrefab, &moveFXPrefab, &groundSmash, &blockFxPrefab}) {
         AddNewPrefab(item->prefab, 1);
     }
     if (GameObject* fx = MakeDirect(superAuraFx)) {
@@ -76,7 +76,8 @@ void FighterEffectSpam::Init() {
     // The skeleton's after-images take the ghost template's timing and blend.
     const EffectDesign* ghost = ghostPrefab.empty() ? nullptr : FindEffectDesign(ghostPrefab);
     ghostDesign_ = ghost;
-    if (auto* trail = gameObject()->GetComponentInChildren<engine::SkeletonGhost>(true); trail != nullptr && ghost != nullptr) {
+    if (auto* trail = gameObject()->GetComponentInChildren<engine::SkeletonGhost>(true);
+        trail != nullptr && ghost != nullptr) {
         trail->SetFadeTime(ghost->ghostFadeTime);
         trail->SetSpawnInterval(ghost->ghostInterval);
         trail->SetAdditive(ghost->blend == engine::BlendMode::Additive);

@@ -43,9 +43,8 @@ struct FighterEffectSet {
     FighterEffectItem blockFxPrefab;
     FighterEffectItem UltraFXPrefab;
 };
-KX_RECORD(FighterEffectSet, ghostPrefab, auraPrefab, chargeKiGround1Prefab, chargeKiGround2Prefab,
-          tranformAuraPrefab, superAuraFx, jumpFXPrefab, moveFXPrefab, smokeFXPrefab, groundSmash, blockFxPrefab,
-          UltraFXPrefab)
+KX_RECORD(FighterEffectSet, ghostPrefab, auraPrefab, chargeKiGround1Prefab, chargeKiGround2Prefab, tranformAuraPrefab,
+          superAuraFx, jumpFXPrefab, moveFXPrefab, smokeFXPrefab, groundSmash, blockFxPrefab, UltraFXPrefab)
 
 /// A fighter's visual effects: registers its effect templates with the battle's
 /// pool "InGameEffect", takes instances at body-relative offsets and gives them

@@ -90,7 +90,9 @@ public:
     void VibrateLight() const;
     /// The tutorial's command: into the state with this id (idle when it has none shared).
     void ForceState(StateID id);
-    [[nodiscard]] StateID stateID() const { return currentState != nullptr ? currentState->ID() : StateID::NullStateID; }
+    [[nodiscard]] StateID stateID() const {
+        return currentState != nullptr ? currentState->ID() : StateID::NullStateID;
+    }
     [[nodiscard]] int32_t HP() const { return _hp; }
     /// Training refill at 20 % or less, death at 0 or less, gauge otherwise; not clamped.
     void SetHP(int32_t value);

@@ -49,8 +49,8 @@ struct UltimateMoveData {
     std::string animationName;
     bool isShowAura = false;
 };
-KX_RECORD(UltimateMoveData, projectile, prepareFx, auraFx, endTime, chargeEnergyTime, pushSpeed, kiCost,
-          animationName, isShowAura)
+KX_RECORD(UltimateMoveData, projectile, prepareFx, auraFx, endTime, chargeEnergyTime, pushSpeed, kiCost, animationName,
+          isShowAura)
 
 struct UltimateMoveS1Data {
     Projectile projectile;

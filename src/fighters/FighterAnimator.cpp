@@ -12,17 +12,44 @@ namespace kestrix {
 namespace {
 
 constexpr const char* kIndexNames[AnimationIndex::kCount] = {
-    "WIN",          "INTRO",          "IDLE",           "PREPARE",        "SHOW_UP",         "BLOCK",
-    "COUNTER",      "COUNTER_PREPARE", "CHARGE",        "TRANSFORM",      "MOVE_UP",         "MOVE_DOWN",
-    "MOVE_FORWARD", "MOVE_BACK",      "JUMP_UP",        "JUMP_DOWN",      "ATK_COMBO_0",     "ATK_COMBO_1",
-    "ATK_COMBO_2",  "ATK_COMBO_3",    "SUPER_ATK",      "SUPER_ATK_DASH", "NORMAL_SKILL_0",  "NORMAL_SKILL_1",
-    "ULTIMATE_SKILL", "HIT_NORMAL_0", "HIT_NORMAL_1",   "HIT_HARD",       "DEAD",            "FALL",
-    "TELEPORT",     "TELEPORT_ATK_UP", "TELEPORT_ATK_DOWN", "TELEPORT_ATK_FORWARD", "TELEPORT_ATK_BACK",
+    "WIN",
+    "INTRO",
+    "IDLE",
+    "PREPARE",
+    "SHOW_UP",
+    "BLOCK",
+    "COUNTER",
+    "COUNTER_PREPARE",
+    "CHARGE",
+    "TRANSFORM",
+    "MOVE_UP",
+    "MOVE_DOWN",
+    "MOVE_FORWARD",
+    "MOVE_BACK",
+    "JUMP_UP",
+    "JUMP_DOWN",
+    "ATK_COMBO_0",
+    "ATK_COMBO_1",
+    "ATK_COMBO_2",
+    "ATK_COMBO_3",
+    "SUPER_ATK",
+    "SUPER_ATK_DASH",
+    "NORMAL_SKILL_0",
+    "NORMAL_SKILL_1",
+    "ULTIMATE_SKILL",
+    "HIT_NORMAL_0",
+    "HIT_NORMAL_1",
+    "HIT_HARD",
+    "DEAD",
+    "FALL",
+    "TELEPORT",
+    "TELEPORT_ATK_UP",
+    "TELEPORT_ATK_DOWN",
+    "TELEPORT_ATK_FORWARD",
+    "TELEPORT_ATK_BACK",
 };
 
-const char* IndexName(int index) {
-    return index >= 0 && index < AnimationIndex::kCount ? kIndexNames[index] : "?";
-}
+const char* IndexName(int index) { return index >= 0 && index < AnimationIndex::kCount ? kIndexNames[index] : "?"; }
 
 // Searches the whole subtree, whatever the depth.
 engine::Transform* FindDeep(engine::Transform* node, std::string_view name) {

@@ -42,9 +42,10 @@ enum class HitDataIndexName : int32_t {
 
 /// The enumerator's name ("ATK_COMBO_1"), for log lines; "?" outside the range.
 [[nodiscard]] constexpr const char* HitDataIndexNameText(HitDataIndexName index) {
-    constexpr const char* kNames[] = {"NONE",        "ATK_COMBO_1",     "ATK_COMBO_2",  "ATK_COMBO_3",     "ATK_COMBO_4",
-                                      "NORMAL_MOVE", "ULTIMATE_MOVE_0", "SUPER_ATK_1",  "SUPER_ATK_2",     "SUPER_ATK_PUSH",
-                                      "DASH_ATK",    "COUNTER",         "COUNTER_ATK",  "ULTIMATE_MOVE_1", "ULTIMATE_MOVE_LOSE"};
+    constexpr const char* kNames[] = {"NONE",        "ATK_COMBO_1",     "ATK_COMBO_2",       "ATK_COMBO_3",
+                                      "ATK_COMBO_4", "NORMAL_MOVE",     "ULTIMATE_MOVE_0",   "SUPER_ATK_1",
+                                      "SUPER_ATK_2", "SUPER_ATK_PUSH",  "DASH_ATK",          "COUNTER",
+                                      "COUNTER_ATK", "ULTIMATE_MOVE_1", "ULTIMATE_MOVE_LOSE"};
     auto i = static_cast<int32_t>(index);
     return i >= 0 && i < 15 ? kNames[i] : "?";
 }
@@ -119,12 +120,15 @@ struct AnimationIndex {
 
     // "Tranform" is spelled so in the animation assets.
     static constexpr std::array<const char*, kCount> sAnimationName = {
-        "Tranform_2_2", "Tranform_2_2", "idle_3_1", "Tranform_2_1", "Tranform_2_2", "Block",
-        "Push", "Counter_prepare", "buff_power_2_1_2", "Tranform_1_1", "Move_Up", "Move_Down",
-        "Move_Forward", "Move_Back", "Jump_Up_1_1", "Jump_Down_1_1", "Atk_Combo_0", "Atk_Combo_7",
-        "Atk_Combo_2", "Atk_Combo_3", "Atk_Strong_1", "Atk_Strong_Dash", "Normal_Skill_0", "Normal_Skill_1",
-        "Skill_Ultimate_1", "Hit_Normal_0", "Hit_Normal_1", "Hit_Normal_1", "Hit_die", "Hit_die",
-        "Teleport", "Atk_Combo_1", "Atk_Combo_4", "Atk_Combo_1", "Atk_Combo_5",
+        "Tranform_2_2",     "Tranform_2_2",    "idle_3_1",       "Tranform_2_1",
+        "Tranform_2_2",     "Block",           "Push",           "Counter_prepare",
+        "buff_power_2_1_2", "Tranform_1_1",    "Move_Up",        "Move_Down",
+        "Move_Forward",     "Move_Back",       "Jump_Up_1_1",    "Jump_Down_1_1",
+        "Atk_Combo_0",      "Atk_Combo_7",     "Atk_Combo_2",    "Atk_Combo_3",
+        "Atk_Strong_1",     "Atk_Strong_Dash", "Normal_Skill_0", "Normal_Skill_1",
+        "Skill_Ultimate_1", "Hit_Normal_0",    "Hit_Normal_1",   "Hit_Normal_1",
+        "Hit_die",          "Hit_die",         "Teleport",       "Atk_Combo_1",
+        "Atk_Combo_4",      "Atk_Combo_1",     "Atk_Combo_5",
     };
 
     /// The default name of an index; empty for an index outside 0..34.

@@ -130,7 +130,9 @@ protected:
     /// Every state but the ultimate, whose class depends on the form's record.
     template <class Owner>
     void CreateStateObjects(Owner* owner) {
-        auto put = [&](StateID id, std::unique_ptr<BasicState> s) { table_.Put(static_cast<size_t>(id), std::move(s)); };
+        auto put = [&](StateID id, std::unique_ptr<BasicState> s) {
+            table_.Put(static_cast<size_t>(id), std::move(s));
+        };
         put(StateID::IdleStateID, std::make_unique<typename Types::Idle>(owner));
         put(StateID::MoveStateID, std::make_unique<typename Types::Move>(owner));
         for (int i = 0; i < GameConfig::MAX_ATK_COMBO; ++i) {

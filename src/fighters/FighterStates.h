@@ -162,8 +162,7 @@ private:
 /// Ki charging; with full ki and a further form, the transformation.
 class FighterChargeEnergyState : public BasicState {
 public:
-    explicit FighterChargeEnergyState(BaseCharacter* owner)
-        : BasicState(StateID::ChargeEnergyStateID), owner_(owner) {}
+    explicit FighterChargeEnergyState(BaseCharacter* owner) : BasicState(StateID::ChargeEnergyStateID), owner_(owner) {}
     void EnterState() override;
     void ExcuseState() override;
     void ExitState() override;

@@ -36,9 +36,7 @@ void NpcControl::MakeUltimateState(const std::string& ultimateCustom) {
     ReplaceUltimate(MakeNPCUltimateState(this, ultimateCustom));
 }
 
-void NpcControl::CollectDataStates(std::vector<BasicState*>& out) {
-    CollectStates(out);
-}
+void NpcControl::CollectDataStates(std::vector<BasicState*>& out) { CollectStates(out); }
 
 void NpcControl::StartFight() {
     BaseCharacter::StartFight();

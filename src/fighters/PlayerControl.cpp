@@ -32,9 +32,7 @@ void PlayerControl::MakeUltimateState(const std::string& ultimateCustom) {
     ReplaceUltimate(MakePlayerUltimateState(this, ultimateCustom));
 }
 
-void PlayerControl::CollectDataStates(std::vector<BasicState*>& out) {
-    CollectStates(out);
-}
+void PlayerControl::CollectDataStates(std::vector<BasicState*>& out) { CollectStates(out); }
 
 void PlayerControl::StartFight() {
     BaseCharacter::StartFight();

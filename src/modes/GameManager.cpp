@@ -174,7 +174,8 @@ bool GameManager::CheckEndSurvivalMode() const { return arcadeLastEnemy.size() =
 
 int GameManager::GetZenieReward() const {
     const ConfigGameMode* modes = ConfigDataManager::configGameMode();
-    const ConfigGameModeRecord* record = modes != nullptr ? modes->GetRecord(GetModeID(gameDifficult, gameMode)) : nullptr;
+    const ConfigGameModeRecord* record =
+        modes != nullptr ? modes->GetRecord(GetModeID(gameDifficult, gameMode)) : nullptr;
     if (record == nullptr) {
         engine::Log::Error("GameManager: no game-mode record %d", GetModeID(gameDifficult, gameMode));
         return 0;

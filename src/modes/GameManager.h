@@ -20,9 +20,9 @@ namespace kestrix {
 /// battle reports (its events and its result) to the game's records at once.
 class GameManager : public engine::SingletonMono<GameManager>, public BattleHost {
 public:
-    int32_t player = 0;  ///< player's fighter ID; -1 or the fighter count means random
-    int32_t npc = 1;     ///< opponent's fighter ID; -1 or the fighter count means random
-    int32_t map = 0;     ///< index into the map table
+    int32_t player = 0;     ///< player's fighter ID; -1 or the fighter count means random
+    int32_t npc = 1;        ///< opponent's fighter ID; -1 or the fighter count means random
+    int32_t map = 0;        ///< index into the map table
     int32_t currentHP = 0;  ///< HP carried to the next survival opponent; 0 = none
     bool isWin = false;
     bool isPrefectWin = false;
@@ -37,7 +37,7 @@ public:
     bool IsTutorialMatch = false;
     bool NeedShowRating = false;
     bool HaveViewAdsTrial = false;
-    int32_t enemyAILv = 0;                  ///< id of the opponent's AI profile
+    int32_t enemyAILv = 0;                 ///< id of the opponent's AI profile
     std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
 
     void Awake() override;

@@ -80,7 +80,8 @@ MatchPlan PlanMatch(const BatchSettings& o, int index, const std::vector<int>& p
     s.difficulty = o.difficulty;
     s.playerSkill = o.playerSkill;
     s.autoplay = true;
-    s.player = o.player >= 0 ? o.player : playable[static_cast<size_t>(pick.Range(0, static_cast<int>(playable.size())))];
+    s.player =
+        o.player >= 0 ? o.player : playable[static_cast<size_t>(pick.Range(0, static_cast<int>(playable.size())))];
     if (o.npc >= 0) {
         s.npc = o.npc;
     } else {
@@ -185,17 +186,17 @@ std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error)
 std::string BatchJson(const BatchSettings& o, const BatchSummary& s) {
     std::string out = "{";
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, \"opponents_defeated\": %lld, "
-                  "\"frames_total\": %lld, \"mean_frames_per_match\": %.1f, \"wall_seconds\": %.3f, "
-                  "\"frames_per_second\": %.1f, \"threads\": %d, \"seed\": %" PRIu64
-                  ", \"mode\": \"%s\", \"difficulty\": \"%s\", \"player_skill\": \"%s\", \"max_frames\": %d, "
-                  "\"state_hash\": \"%016" PRIx64 "\", \"fighters\": [",
-                  s.matches, s.playerWins, s.npcWins, s.unfinished, s.opponentsDefeated, s.frames,
-                  s.matches > 0 ? static_cast<double>(s.frames) / s.matches : 0.0, s.seconds,
-                  s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0, s.threads, o.seed,
-                  GameModeName(o.mode), GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames,
-                  s.hash);
+    std::snprintf(
+        buf, sizeof buf,
+        "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, \"opponents_defeated\": %lld, "
+        "\"frames_total\": %lld, \"mean_frames_per_match\": %.1f, \"wall_seconds\": %.3f, "
+        "\"frames_per_second\": %.1f, \"threads\": %d, \"seed\": %" PRIu64
+        ", \"mode\": \"%s\", \"difficulty\": \"%s\", \"player_skill\": \"%s\", \"max_frames\": %d, "
+        "\"state_hash\": \"%016" PRIx64 "\", \"fighters\": [",
+        s.matches, s.playerWins, s.npcWins, s.unfinished, s.opponentsDefeated, s.frames,
+        s.matches > 0 ? static_cast<double>(s.frames) / s.matches : 0.0, s.seconds,
+        s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0, s.threads, o.seed, GameModeName(o.mode),
+        GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames, s.hash);
     out += buf;
     bool first = true;
     for (const FighterRow& row : s.fighters) {

@@ -17,7 +17,7 @@ struct BatchSettings {
     uint64_t seed = 1;
     GameDifficult difficulty = GameDifficult::MEDIUM;   ///< the opponent's
     GameDifficult playerSkill = GameDifficult::MEDIUM;  ///< the autoplayer's
-    int player = -1;  ///< -1: random per match
+    int player = -1;                                    ///< -1: random per match
     int npc = -1;
     int map = -1;
     GameMode mode = GameMode::ARCADE;

@@ -21,8 +21,7 @@ void DeferredImage::Draw(engine::UIDrawContext& ctx) {
         } else if (ctx.textures.Find(path_, tex)) {
             sprite = engine::Sprite::Whole(tex);
         } else {
-            sprite =
-                engine::Sprite::Whole(maker_ != nullptr ? maker_(ctx.textures) : ctx.textures.Load(path_));
+            sprite = engine::Sprite::Whole(maker_ != nullptr ? maker_(ctx.textures) : ctx.textures.Load(path_));
         }
     }
     if (path_.empty()) return;

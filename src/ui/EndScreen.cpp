@@ -73,13 +73,13 @@ void EndScreen::Awake() {
 
     for (int side = 0; side < 2; ++side) {
         float y = side == 0 ? 28.0f : -62.0f;
-        engine::Text* name = hud::Label(side == 0 ? "P1Name" : "P2Name", parent, "", 40,
-                                        engine::FontFace::Title, Hex(hud::kPaper), 2);
+        engine::Text* name =
+            hud::Label(side == 0 ? "P1Name" : "P2Name", parent, "", 40, engine::FontFace::Title, Hex(hud::kPaper), 2);
         name->SetAlignment(engine::TextAnchor::MiddleLeft);
         hud::Place(name->gameObject(), {0.5f, 0.5f}, {0.0f, 0.5f}, {-kBarWidth * 0.5f, y}, {360, 46});
         rows_[static_cast<size_t>(side)] = name;
-        engine::Text* hp = hud::Label(side == 0 ? "P1Hp" : "P2Hp", parent, "", 36, engine::FontFace::Title,
-                                      Hex(hud::kPaper), 2);
+        engine::Text* hp =
+            hud::Label(side == 0 ? "P1Hp" : "P2Hp", parent, "", 36, engine::FontFace::Title, Hex(hud::kPaper), 2);
         hp->SetAlignment(engine::TextAnchor::MiddleRight);
         hud::Place(hp->gameObject(), {0.5f, 0.5f}, {1.0f, 0.5f}, {kBarWidth * 0.5f, y}, {260, 46});
         hpTexts_[static_cast<size_t>(side)] = hp;
@@ -91,8 +91,8 @@ void EndScreen::Awake() {
         hpBars_[static_cast<size_t>(side)] = bar;
     }
 
-    prompt_ = hud::Label("Prompt", parent, "PRESS A KEY OR TAP TO EXIT", 34, engine::FontFace::Title,
-                         Hex(hud::kAccent), 2);
+    prompt_ =
+        hud::Label("Prompt", parent, "PRESS A KEY OR TAP TO EXIT", 34, engine::FontFace::Title, Hex(hud::kAccent), 2);
     prompt_->SetAlignment(engine::TextAnchor::MiddleCenter);
     hud::Place(prompt_->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -172}, {680, 44});
     canvas->SetActive(false);
@@ -115,8 +115,7 @@ void EndScreen::Show() {
         t->SetText(line);
     }
     for (int side = 0; side < 2; ++side) {
-        const BaseCharacter* f =
-            battle != nullptr ? (side == 0 ? battle->playerP1 : battle->npcP2).Get() : nullptr;
+        const BaseCharacter* f = battle != nullptr ? (side == 0 ? battle->playerP1 : battle->npcP2).Get() : nullptr;
         int hp = f != nullptr ? std::max(0, f->HP()) : 0;
         int maxHp = f != nullptr ? f->maxHP : 0;
         if (engine::Text* t = rows_[static_cast<size_t>(side)].Get()) {
@@ -175,8 +174,7 @@ void EndScreen::LateUpdate() {
         // A rebirth closed the result menu: the fight goes on.
         shown_ = false;
         if (root_) {
-            if (engine::Transform* canvas = root_->transform()->parent())
-                canvas->gameObject()->SetActive(false);
+            if (engine::Transform* canvas = root_->transform()->parent()) canvas->gameObject()->SetActive(false);
         }
         return;
     }

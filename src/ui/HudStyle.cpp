@@ -29,9 +29,7 @@ void Place(engine::GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 pos, V
     r->SetAnchoredPosition(pos);
 }
 
-void Pin(engine::GameObject* go, Vector2 corner, Vector2 pos, Vector2 size) {
-    Place(go, corner, corner, pos, size);
-}
+void Pin(engine::GameObject* go, Vector2 corner, Vector2 pos, Vector2 size) { Place(go, corner, corner, pos, size); }
 
 engine::UIImage* Image(std::string name, engine::Transform* parent, Color color) {
     engine::UIImage* img = engine::UI::CreateImage(std::move(name), parent, color);
@@ -45,8 +43,8 @@ engine::UIImage* Panel(std::string name, engine::Transform* parent, Color color,
     return img;
 }
 
-engine::Text* Label(std::string name, engine::Transform* parent, std::string_view text, int size,
-                    engine::FontFace face, Color color, int outline) {
+engine::Text* Label(std::string name, engine::Transform* parent, std::string_view text, int size, engine::FontFace face,
+                    Color color, int outline) {
     engine::Text* t = engine::UI::CreateText(std::move(name), parent, text, size, face);
     t->color = color;
     t->raycastTarget = false;
@@ -69,8 +67,7 @@ engine::Button* RoundButton(std::string name, engine::Transform* parent, std::st
     auto* grow = b->gameObject()->AddComponent<engine::HoldToScaleButton>();
     grow->ScaleValue = {1.06f, 1.06f, 1.0f};
     if (!label.empty()) {
-        engine::Text* t =
-            Label("Text", b->transform(), label, labelSize, engine::FontFace::Title, labelColor, 0);
+        engine::Text* t = Label("Text", b->transform(), label, labelSize, engine::FontFace::Title, labelColor, 0);
         t->rectTransform()->SetFullScreen();
         t->SetAlignment(engine::TextAnchor::MiddleCenter);
     }

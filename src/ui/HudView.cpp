@@ -53,8 +53,8 @@ struct BannerLook {
 };
 // Indexed by HudView::shownBanner(): none, READY, FIGHT, KO, YOU WIN, YOU LOSE.
 constexpr BannerLook kBanners[] = {
-    {"", kestrix::hud::kAccent}, {"READY", "#ffc83d"}, {"FIGHT!", "#ff6a36"},
-    {"K.O.", "#ff3b4e"},          {"YOU WIN", "#ffd54a"}, {"YOU LOSE", "#8fb0ff"},
+    {"", kestrix::hud::kAccent}, {"READY", "#ffc83d"},   {"FIGHT!", "#ff6a36"},
+    {"K.O.", "#ff3b4e"},         {"YOU WIN", "#ffd54a"}, {"YOU LOSE", "#8fb0ff"},
 };
 
 bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
@@ -108,17 +108,16 @@ void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
     hud::Pin(root, corner, Side(left, {18, -16}), kPanelSize);
     engine::Transform* parent = root->transform();
 
-    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0},
-             kPanelSize);
+    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0}, kPanelSize);
     // A thin accent edge along the bottom ties both panels to the interface's one colour.
-    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner,
-             Side(left, {120, -108}), {kBarWidth, 3});
+    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner, Side(left, {120, -108}),
+             {kBarWidth, 3});
 
     // Framed avatar: accent frame, ink inset, then the portrait.
-    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner,
-             Side(left, {8, -8}), {kAvatarFrame, kAvatarFrame});
-    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner,
-             Side(left, {12, -12}), {kAvatarFrame - 8, kAvatarFrame - 8});
+    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner, Side(left, {8, -8}),
+             {kAvatarFrame, kAvatarFrame});
+    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner, Side(left, {12, -12}),
+             {kAvatarFrame - 8, kAvatarFrame - 8});
     engine::GameObject* avatarGo = engine::UI::CreateElement("IMG_AVATAR", parent);
     g.avatar = avatarGo->AddComponent<DeferredImage>();
     g.avatar->raycastTarget = false;
@@ -130,8 +129,8 @@ void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
     hud::Pin(g.name->gameObject(), corner, Side(left, {122, -6}), {300, 40});
 
     // HP: a dark well, the warm trailing bar, the bright bar and a gloss on its upper third.
-    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner,
-             Side(left, {116, -42}), {kBarWidth + 12, kBarHeight + 12});
+    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner, Side(left, {116, -42}),
+             {kBarWidth + 12, kBarHeight + 12});
     g.delay = hud::Image("IMG_DELAYHP", parent, Hex(hud::kTrailing));
     g.hp = hud::Image("IMG_HP", parent, Hex(hud::kHpBright));
     g.shine = hud::Image("HpShine", parent, Color{1, 1, 1, 0.28f});
@@ -158,8 +157,8 @@ void HudView::BuildCombo(Gauge& g, engine::GameObject* canvas, bool left) {
     g.comboPanel = panel;
     g.comboGroup = panel->AddComponent<engine::CanvasGroup>();
     g.comboGroup->blocksRaycasts = false;
-    g.comboText = hud::Label(left ? "ComboTextP1" : "ComboTextP2", panel->transform(), "", 96,
-                             engine::FontFace::Title, Hex(hud::kAccent), 4);
+    g.comboText = hud::Label(left ? "ComboTextP1" : "ComboTextP2", panel->transform(), "", 96, engine::FontFace::Title,
+                             Hex(hud::kAccent), 4);
     g.comboText->SetShadow({0, 5}, Color{0, 0, 0, 0.45f});
     g.comboText->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
     // Scaled around the edge nearest the screen's side, so a growing count never runs off it.
@@ -180,12 +179,11 @@ void HudView::BuildBanner(engine::GameObject* canvas) {
     bannerGlow_->raycastTarget = false;
     bannerGlow_->SetPath("UI/BannerGlow", &MakeBannerGlow);
     // The halo: the same word behind, with a wide soft outline in the banner's colour.
-    bannerHalo_ = hud::Label("BannerHalo", root->transform(), "", 170, engine::FontFace::Title,
-                             Color{1, 1, 1, 0.0f}, 0);
+    bannerHalo_ =
+        hud::Label("BannerHalo", root->transform(), "", 170, engine::FontFace::Title, Color{1, 1, 1, 0.0f}, 0);
     bannerHalo_->SetAlignment(engine::TextAnchor::MiddleCenter);
     bannerHalo_->rectTransform()->SetSizeDelta({1100, 240});
-    bannerText_ =
-        hud::Label("BannerText", root->transform(), "", 170, engine::FontFace::Title, Hex(hud::kPaper), 5);
+    bannerText_ = hud::Label("BannerText", root->transform(), "", 170, engine::FontFace::Title, Hex(hud::kPaper), 5);
     bannerText_->SetAlignment(engine::TextAnchor::MiddleCenter);
     bannerText_->SetShadow({0, 8}, Color{0, 0, 0, 0.5f});
     bannerText_->rectTransform()->SetSizeDelta({1100, 240});
@@ -195,8 +193,8 @@ void HudView::BuildBanner(engine::GameObject* canvas) {
 
 void HudView::BuildButtons(engine::GameObject* canvas) {
     // Pause: top centre, between the gauges; a thumb-sized target.
-    engine::Button* pause = hud::RoundButton("MenuButton", canvas->transform(), "", Hex(hud::kPanel, 0.82f),
-                                             Color::White(), 0, 18);
+    engine::Button* pause =
+        hud::RoundButton("MenuButton", canvas->transform(), "", Hex(hud::kPanel, 0.82f), Color::White(), 0, 18);
     hud::Place(pause->gameObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -18}, {88, 88});
     for (float x : {-11.0f, 11.0f}) {
         engine::UIImage* bar = hud::Panel("Bar", pause->transform(), Hex(hud::kAccent), 4);
@@ -214,17 +212,16 @@ void HudView::BuildButtons(engine::GameObject* canvas) {
     // on it reaches the controls as the screen tap the clash reads.
     engine::GameObject* pulse = engine::UI::CreateElement("PushPulse", canvas->transform());
     hud::Place(pulse, {0, 0}, {0.5f, 0.5f}, {kPushCentre.x, 720 - kPushCentre.y}, kPushSize);
-    engine::Button* push = hud::RoundButton("PushButton", pulse->transform(), "", Hex(hud::kAccent),
-                                            Hex(hud::kInk), 0, 26);
+    engine::Button* push =
+        hud::RoundButton("PushButton", pulse->transform(), "", Hex(hud::kAccent), Hex(hud::kInk), 0, 26);
     push->gameObject()->AddComponent<PassToScreenTap>();
     push->rectTransform()->SetFullScreen();
-    engine::Text* word =
-        hud::Label("Text", push->transform(), "PUSH!", 60, engine::FontFace::Title, Hex(hud::kInk), 0);
+    engine::Text* word = hud::Label("Text", push->transform(), "PUSH!", 60, engine::FontFace::Title, Hex(hud::kInk), 0);
     word->SetAlignment(engine::TextAnchor::MiddleCenter);
     word->rectTransform()->SetSizeDelta({kPushSize.x, 70});
     word->rectTransform()->SetAnchoredPosition({0, 12});
-    engine::Text* tap = hud::Label("Tap", push->transform(), "TAP FAST", 26, engine::FontFace::Title,
-                                   Hex(hud::kInk, 0.8f), 0);
+    engine::Text* tap =
+        hud::Label("Tap", push->transform(), "TAP FAST", 26, engine::FontFace::Title, Hex(hud::kInk, 0.8f), 0);
     tap->SetAlignment(engine::TextAnchor::MiddleCenter);
     tap->rectTransform()->SetSizeDelta({kPushSize.x, 30});
     tap->rectTransform()->SetAnchoredPosition({0, -34});
@@ -315,8 +312,8 @@ void HudView::UpdateBanner() {
     engine::GameObject* root = bannerRoot_.Get();
     if (gui == nullptr || root == nullptr) return;
     // Later banners win while two overlap (ready shrinking as fight grows).
-    const engine::Ref<engine::GameObject>* objects[] = {nullptr, &gui->readyImg, &gui->fightImg,
-                                                        &gui->koImg, &gui->winImg, &gui->loseImg};
+    const engine::Ref<engine::GameObject>* objects[] = {nullptr,     &gui->readyImg, &gui->fightImg,
+                                                        &gui->koImg, &gui->winImg,   &gui->loseImg};
     int which = 0;
     for (int i = 1; i < 6; ++i) {
         if (On(*objects[i])) which = i;

@@ -79,9 +79,9 @@ private:
         float* scale;
         float* textScale;
         float* textAlpha;
-        float hitTime = -1.0f;     // game time of the last hit
-        float alphaAtHit = 0.0f;   // where the fade-in started
-        float hideAt = -1.0f;      // game time the panel hides
+        float hitTime = -1.0f;    // game time of the last hit
+        float alphaAtHit = 0.0f;  // where the fade-in started
+        float hideAt = -1.0f;     // game time the panel hides
     };
     void Advance(ComboCounter& c);
     static void Animate(ComboCounter& c, float now);
@@ -89,10 +89,8 @@ private:
     engine::Routine BannerRoutine(bool ready);
     engine::Routine EndBannerRoutine(bool win);
     int eventToken_ = 0;
-    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1,
-                          &comboTextAlphaP1};
-    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2,
-                          &comboTextAlphaP2};
+    ComboCounter p1Combo_{&mHitCounterP1, &comboPanelP1Shown, &comboScaleP1, &comboTextScaleP1, &comboTextAlphaP1};
+    ComboCounter p2Combo_{&mHitCounterP2, &comboPanelP2Shown, &comboScaleP2, &comboTextScaleP2, &comboTextAlphaP2};
 };
 
 }  // namespace kestrix

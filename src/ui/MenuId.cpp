@@ -5,10 +5,9 @@
 namespace kestrix {
 
 namespace {
-constexpr const char* kNames[] = {"MainMenu",          "CasinoMenu",         "CollectionMenu",
-                                  "SelectModeMenu",    "SelectFighterMenu",  "TournamentMainMenu",
-                                  "SettingMenu",       "PrepareFightMenu",   "EmptyMenu",
-                                  "PauseMenu",         "TournamentRewardMenu", "RewardMenu",
+constexpr const char* kNames[] = {"MainMenu",          "CasinoMenu",         "CollectionMenu",       "SelectModeMenu",
+                                  "SelectFighterMenu", "TournamentMainMenu", "SettingMenu",          "PrepareFightMenu",
+                                  "EmptyMenu",         "PauseMenu",          "TournamentRewardMenu", "RewardMenu",
                                   "TowerModeMainMenu", "TowerRewardMenu"};
 static_assert(std::size(kNames) == static_cast<size_t>(MenuId::Count));
 }  // namespace

@@ -36,8 +36,7 @@ void PauseOverlay::Awake() {
     engine::UIImage* panel = hud::Panel("Panel", parent, Hex(hud::kPanel, 0.95f), 26);
     panel->rectTransform()->SetSizeDelta({560, 420});
 
-    engine::Text* title =
-        hud::Label("Title", parent, "PAUSED", 112, engine::FontFace::Title, Hex(hud::kAccent), 4);
+    engine::Text* title = hud::Label("Title", parent, "PAUSED", 112, engine::FontFace::Title, Hex(hud::kAccent), 4);
     title->SetAlignment(engine::TextAnchor::MiddleCenter);
     title->SetShadow({0, 6}, Color{0, 0, 0, 0.5f});
     title->rectTransform()->SetSizeDelta({520, 130});
@@ -96,8 +95,7 @@ bool PauseOverlay::Open() {
     }
     if (engine::GameObject* root = root_.Get()) root->SetActive(true);
     // Keys and pads land on Resume; the pointer can take either.
-    if (engine::Button* resume = ResumeButton.Get())
-        engine::EventSystem::Current()->SetSelected(resume->gameObject());
+    if (engine::Button* resume = ResumeButton.Get()) engine::EventSystem::Current()->SetSelected(resume->gameObject());
     return true;
 }
 

@@ -35,10 +35,10 @@ struct ButtonLook {
 };
 // Indexed by InputButton; each its own hue so a glance finds the right one.
 constexpr ButtonLook kLooks[engine::kOnScreenButtonCount] = {
-    {"ATK", "#ff6a36", 44},    // ATK
-    {"CHARGE", "#ffc83d", 26}, // CHARGE
-    {"BLOCK", "#8fb0ff", 28},  // BLOCK
-    {"KI", "#3ad1ff", 40},     // KI
+    {"ATK", "#ff6a36", 44},       // ATK
+    {"CHARGE", "#ffc83d", 26},    // CHARGE
+    {"BLOCK", "#8fb0ff", 28},     // BLOCK
+    {"KI", "#3ad1ff", 40},        // KI
     {"TELEPORT", "#c08bff", 22},  // TELEPORT
 };
 
@@ -105,9 +105,9 @@ void TouchControlsView::Awake() {
                              Color{1, 1, 1, 0.92f}, 2);
         v.label->SetAlignment(engine::TextAnchor::MiddleCenter);
         hud::Place(v.label->gameObject(), {0, 0}, {0.5f, 0.5f}, {}, {r.w, r.h});
-        for (engine::Component* c : {static_cast<engine::Component*>(v.face.Get()),
-                                     static_cast<engine::Component*>(v.ring.Get()),
-                                     static_cast<engine::Component*>(v.label.Get())}) {
+        for (engine::Component* c :
+             {static_cast<engine::Component*>(v.face.Get()), static_cast<engine::Component*>(v.ring.Get()),
+              static_cast<engine::Component*>(v.label.Get())}) {
             c->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition(ToUi(r.Center()));
         }
     }
@@ -147,8 +147,7 @@ void TouchControlsView::LateUpdate() {
     MoveTo(baseRing_.Get(), v.joystickCenter());
     MoveTo(knob_.Get(), v.knobPosition());
     bool steering = v.joystickActive();
-    if (engine::UIImage* knob = knob_.Get())
-        knob->color = steering ? Hex(hud::kAccent, 0.85f) : Color{1, 1, 1, 0.5f};
+    if (engine::UIImage* knob = knob_.Get()) knob->color = steering ? Hex(hud::kAccent, 0.85f) : Color{1, 1, 1, 0.5f};
     if (engine::UIImage* ring = baseRing_.Get()) ring->color.a = steering ? 0.7f : 0.42f;
 
     for (int b = 0; b < engine::kOnScreenButtonCount; ++b) {
@@ -157,9 +156,9 @@ void TouchControlsView::LateUpdate() {
         if (engine::UIImage* face = view.face.Get()) face->color.a = held ? 0.78f : 0.3f;
         // Pressed buttons sink a little under the thumb.
         float s = held ? 0.92f : 1.0f;
-        for (engine::Component* c : {static_cast<engine::Component*>(view.face.Get()),
-                                     static_cast<engine::Component*>(view.ring.Get()),
-                                     static_cast<engine::Component*>(view.label.Get())}) {
+        for (engine::Component* c :
+             {static_cast<engine::Component*>(view.face.Get()), static_cast<engine::Component*>(view.ring.Get()),
+              static_cast<engine::Component*>(view.label.Get())}) {
             if (c != nullptr) c->transform()->SetLocalScale({s, s, 1.0f});
         }
     }

@@ -15,7 +15,8 @@ void UIFlashFX::OnEnable() {
         engine::UIImage* image = child != nullptr ? child->gameObject()->GetComponent<engine::UIImage>() : nullptr;
         if (image == nullptr) return;
         mFlashFX = image;
-        if (auto* rect = image->gameObject()->GetComponent<engine::RectTransform>()) mFXInitPos = rect->anchoredPosition();
+        if (auto* rect = image->gameObject()->GetComponent<engine::RectTransform>())
+            mFXInitPos = rect->anchoredPosition();
     }
     StartCoroutine(Loop());
 }
@@ -36,9 +37,14 @@ engine::Routine UIFlashFX::Loop() {
         if (auto* rect = image->gameObject()->GetComponent<engine::RectTransform>()) {
             rect->SetAnchoredPosition(mFXInitPos);
             engine::Vector2 to{-mFXInitPos.x, -mFXInitPos.y};
-            engine::Tween::To([rect] { return engine::Vector3{rect->anchoredPosition().x, rect->anchoredPosition().y, 0}; },
-                              [rect](engine::Vector3 v) { rect->SetAnchoredPosition({v.x, v.y}); },
-                              engine::Vector3{to.x, to.y, 0}, Duration)
+            engine::Tween::To(
+                [rect] {
+                    return engine::Vector3{rect->anchoredPosition().x, rect->anchoredPosition().y, 0};
+                },
+                [rect](engine::Vector3 v) {
+                    rect->SetAnchoredPosition({v.x, v.y});
+                },
+                engine::Vector3{to.x, to.y, 0}, Duration)
                 .SetTarget(&image->color)
                 .BindTo(image);
         }

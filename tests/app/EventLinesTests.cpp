@@ -40,7 +40,8 @@ TEST(EventLines, EveryEventIsOneJsonLineAcrossASceneLoad) {
         BattleEvent ko{BattleEventKind::KnockOut, BattleSide::Player, 91, 0, 0, false};
         BattleContext::Current().events.Emit(hit);
         BattleContext::Current().events.Emit(ko);
-        EXPECT_EQ(ReadAll(out), BattleEventJson(before) + "\n" + BattleEventJson(hit) + "\n" + BattleEventJson(ko) + "\n");
+        EXPECT_EQ(ReadAll(out),
+                  BattleEventJson(before) + "\n" + BattleEventJson(hit) + "\n" + BattleEventJson(ko) + "\n");
     }
     engine::ResetAllSingletons();
     std::fclose(out);

@@ -20,25 +20,49 @@ struct GameCase {
 TEST(KestrixOptions, EachCaseParsesOrFailsWithItsMessage) {
     const std::vector<GameCase> cases = {
         {{}, "", [](const app::Options& o) { return !o.battle && o.host.frames == -1 && o.host.seed == 1; }},
-        {{"--frames", "30", "--seed", "7", "--headless", "--fast"}, "",
-         [](const app::Options& o) { return o.host.frames == 30 && o.host.seed == 7 && o.host.headless && o.host.fast; }},
+        {{"--frames", "30", "--seed", "7", "--headless", "--fast"},
+         "",
+         [](const app::Options& o) {
+             return o.host.frames == 30 && o.host.seed == 7 && o.host.headless && o.host.fast;
+         }},
         {{"-h"}, "", [](const app::Options& o) { return o.help; }},
-        {{"--data-dir", "/d", "--screenshot", "s.png", "--screenshot-frame", "3", "--input-script", "in.txt"}, "",
+        {{"--data-dir", "/d", "--screenshot", "s.png", "--screenshot-frame", "3", "--input-script", "in.txt"},
+         "",
          [](const app::Options& o) {
              return o.host.dataDir == "/d" && o.host.screenshotPath == "s.png" && o.host.screenshotFrame == 3 &&
                     o.host.inputScript == "in.txt";
          }},
-        {{"--viewer", "heavy", "--skin", "Ash", "--animation", "Run"}, "",
+        {{"--viewer", "heavy", "--skin", "Ash", "--animation", "Run"},
+         "",
          [](const app::Options& o) {
              return o.viewer && o.viewerOptions.skeleton == "heavy" && o.viewerOptions.skin == "Ash" &&
                     o.viewerOptions.animation == "Run";
          }},
         // The skeleton is optional: an option after --viewer is not taken as its name.
-        {{"--viewer", "--headless"}, "",
+        {{"--viewer", "--headless"},
+         "",
          [](const app::Options& o) { return o.viewer && o.viewerOptions.skeleton.empty() && o.host.headless; }},
-        {{"--battle", "--mode", "TOWER", "--stage", "2", "--player", "-1", "--npc", "44", "--map", "-1",
-          "--difficulty", "HELL", "--boost-hp", "--autoplay", "--player-skill", "HARD", "--print-hash",
-          "--print-events", "--record", "r.replay"},
+        {{"--battle",
+          "--mode",
+          "TOWER",
+          "--stage",
+          "2",
+          "--player",
+          "-1",
+          "--npc",
+          "44",
+          "--map",
+          "-1",
+          "--difficulty",
+          "HELL",
+          "--boost-hp",
+          "--autoplay",
+          "--player-skill",
+          "HARD",
+          "--print-hash",
+          "--print-events",
+          "--record",
+          "r.replay"},
          "",
          [](const app::Options& o) {
              const BattleSetup& s = o.battleSetup;
@@ -93,12 +117,14 @@ struct SimCase {
 
 TEST(SimOptions, EachCaseParsesOrFailsWithItsMessage) {
     const std::vector<SimCase> cases = {
-        {{}, "",
+        {{},
+         "",
          [](const sim::SimOptions& o) {
              return o.matches == 100 && o.seed == 1 && o.threads == 1 && o.maxFrames == 9000 && o.player == -1 &&
                     o.dataDir.empty() && !o.json;
          }},
-        {{"--matches", "8", "--seed", "3", "--threads", "4", "--max-frames", "1", "--json", "--data-dir", "/d"}, "",
+        {{"--matches", "8", "--seed", "3", "--threads", "4", "--max-frames", "1", "--json", "--data-dir", "/d"},
+         "",
          [](const sim::SimOptions& o) {
              return o.matches == 8 && o.seed == 3 && o.threads == 4 && o.maxFrames == 1 && o.json && o.dataDir == "/d";
          }},

@@ -15,7 +15,8 @@ class AudioClipTest : public test::AudioFixture {};
 
 TEST_F(AudioClipTest, LoadsAWavByResourcePathWithItsShapeAndLength) {
     auto samples = test::Tone(22050, 1, 0.25);
-    ASSERT_TRUE(test::WriteSound(content.Path() / "Sounds/beep.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, samples));
+    ASSERT_TRUE(
+        test::WriteSound(content.Path() / "Sounds/beep.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, samples));
     auto clip = AudioClip::Load("Sounds/beep");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "Sounds/beep");

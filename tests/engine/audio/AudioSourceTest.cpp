@@ -15,7 +15,8 @@ class AudioSourceTest : public test::AudioFixture, public ::testing::WithParamIn
 protected:
     void SetUp() override {
         SetUpWith(GetParam());
-        ASSERT_EQ(Audio().backend(), GetParam() == AudioMode::Loopback ? AudioBackend::Loopback : AudioBackend::Disabled);
+        ASSERT_EQ(Audio().backend(),
+                  GetParam() == AudioMode::Loopback ? AudioBackend::Loopback : AudioBackend::Disabled);
     }
 };
 
@@ -98,7 +99,7 @@ TEST_P(AudioSourceTest, PitchChangesTheRate) {
     s->Play();
     Step(13);  // 0.867 s of clip
     EXPECT_TRUE(s->isPlaying());
-    Step(1);   // 0.933 s
+    Step(1);  // 0.933 s
     EXPECT_FALSE(s->isPlaying());
 }
 

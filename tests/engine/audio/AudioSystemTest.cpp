@@ -55,9 +55,10 @@ TEST_F(AudioSystemTest, ModeNames) {
         std::optional<AudioMode> mode;
     };
     const Case cases[] = {
-        {"auto", AudioMode::Auto},    {"device", AudioMode::Auto},   {"loopback", AudioMode::Loopback},
-        {"off", AudioMode::Disabled}, {"none", AudioMode::Disabled}, {"disabled", AudioMode::Disabled},
-        {"Loopback", std::nullopt},   {"", std::nullopt},
+        {"auto", AudioMode::Auto},         {"device", AudioMode::Auto},
+        {"loopback", AudioMode::Loopback}, {"off", AudioMode::Disabled},
+        {"none", AudioMode::Disabled},     {"disabled", AudioMode::Disabled},
+        {"Loopback", std::nullopt},        {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(AudioSystem::ParseMode(c.text), c.mode) << c.text;
 }

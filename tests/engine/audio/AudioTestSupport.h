@@ -19,12 +19,14 @@
 namespace kestrix::test {
 
 /// A sine tone, interleaved (both channels the same when stereo).
-inline std::vector<int16_t> Tone(int frequency, int channels, double seconds, double amplitude = 0.5, double hz = 440.0) {
+inline std::vector<int16_t> Tone(int frequency, int channels, double seconds, double amplitude = 0.5,
+                                 double hz = 440.0) {
     auto frames = static_cast<size_t>(std::llround(seconds * frequency));
     std::vector<int16_t> out(frames * static_cast<size_t>(channels));
     for (size_t i = 0; i < frames; ++i) {
         double v = amplitude * std::sin(2.0 * 3.141592653589793 * hz * static_cast<double>(i) / frequency);
-        for (int c = 0; c < channels; ++c) out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(v * 32767.0);
+        for (int c = 0; c < channels; ++c)
+            out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(v * 32767.0);
     }
     return out;
 }

@@ -137,7 +137,7 @@ TEST(WorldHandles, AHandleResolvesOnlyInTheWorldThatMadeIt) {
     EXPECT_EQ(b.Resolve(inA->GetHandle()), nullptr);
     ASSERT_EQ(caught.size(), 2u);
     EXPECT_EQ(caught[0], inA->GetHandle());
-    EXPECT_EQ(Ref<GameObject>(inB).Get(), inB);  // b's own still resolve
+    EXPECT_EQ(Ref<GameObject>(inB).Get(), inB);   // b's own still resolve
     EXPECT_EQ(Ref<GameObject>().Get(), nullptr);  // and null stays null, without a report
     EXPECT_EQ(caught.size(), 2u);
 

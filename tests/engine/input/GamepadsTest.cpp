@@ -17,13 +17,13 @@ TEST(GamepadsTest, StickDeadZoneRescaleAndClamp) {
     const int16_t inZone = static_cast<int16_t>(32767 * dz * 0.9f);
     const Case cases[] = {
         {0, 0, 0, 0},
-        {inZone, 0, 0, 0},                  // resting thumb
+        {inZone, 0, 0, 0},  // resting thumb
         {32767, 0, 1, 0},
-        {-32768, 0, -1, 0},                 // -32768 would read below -1 unclamped
-        {0, -32768, 0, 1},                  // SDL y down: full up
+        {-32768, 0, -1, 0},  // -32768 would read below -1 unclamped
+        {0, -32768, 0, 1},   // SDL y down: full up
         {0, 32767, 0, -1},
         {static_cast<int16_t>(32767 * (dz + (1 - dz) * 0.5f)), 0, 0.5f, 0},  // half way past the zone
-        {32767, 32767, 0.70710677f, -0.70710677f},  // corner of the square: length 1
+        {32767, 32767, 0.70710677f, -0.70710677f},                           // corner of the square: length 1
     };
     for (const auto& c : cases) {
         float x = 9, y = 9;

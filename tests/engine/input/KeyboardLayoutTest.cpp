@@ -22,14 +22,22 @@ TEST(KeyboardLayoutTest, DefaultLayout) {
         KeyBinding binding;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_J, KeyBinding::ATK},          {SDL_SCANCODE_Z, KeyBinding::ATK},
-        {SDL_SCANCODE_K, KeyBinding::KI},           {SDL_SCANCODE_L, KeyBinding::TELEPORT},
-        {SDL_SCANCODE_I, KeyBinding::BLOCK},        {SDL_SCANCODE_U, KeyBinding::CHARGE},
-        {SDL_SCANCODE_LSHIFT, KeyBinding::CHARGE},  {SDL_SCANCODE_SPACE, KeyBinding::SCREEN_TAB},
-        {SDL_SCANCODE_A, KeyBinding::HorizontalNeg}, {SDL_SCANCODE_RIGHT, KeyBinding::HorizontalPos},
-        {SDL_SCANCODE_W, KeyBinding::VerticalPos},  {SDL_SCANCODE_DOWN, KeyBinding::VerticalNeg},
-        {SDL_SCANCODE_RETURN, KeyBinding::MenuConfirm}, {SDL_SCANCODE_ESCAPE, KeyBinding::MenuBack},
-        {SDL_SCANCODE_ESCAPE, KeyBinding::Pause},   {SDL_SCANCODE_P, KeyBinding::Pause},
+        {SDL_SCANCODE_J, KeyBinding::ATK},
+        {SDL_SCANCODE_Z, KeyBinding::ATK},
+        {SDL_SCANCODE_K, KeyBinding::KI},
+        {SDL_SCANCODE_L, KeyBinding::TELEPORT},
+        {SDL_SCANCODE_I, KeyBinding::BLOCK},
+        {SDL_SCANCODE_U, KeyBinding::CHARGE},
+        {SDL_SCANCODE_LSHIFT, KeyBinding::CHARGE},
+        {SDL_SCANCODE_SPACE, KeyBinding::SCREEN_TAB},
+        {SDL_SCANCODE_A, KeyBinding::HorizontalNeg},
+        {SDL_SCANCODE_RIGHT, KeyBinding::HorizontalPos},
+        {SDL_SCANCODE_W, KeyBinding::VerticalPos},
+        {SDL_SCANCODE_DOWN, KeyBinding::VerticalNeg},
+        {SDL_SCANCODE_RETURN, KeyBinding::MenuConfirm},
+        {SDL_SCANCODE_ESCAPE, KeyBinding::MenuBack},
+        {SDL_SCANCODE_ESCAPE, KeyBinding::Pause},
+        {SDL_SCANCODE_P, KeyBinding::Pause},
     };
     for (const auto& c : cases) EXPECT_TRUE(Drives(l, c.key, c.binding)) << SDL_GetScancodeName(c.key);
     EXPECT_EQ(l.Bindings(SDL_SCANCODE_F7), 0u);

@@ -45,19 +45,24 @@ std::vector<DeviceCase> AtkDrivers() {
         {"keyboard J", [](TouchControls& in, bool d) { in.HandleEvent(KeyEvent(SDL_SCANCODE_J, d)); }},
         {"keyboard Z", [](TouchControls& in, bool d) { in.HandleEvent(KeyEvent(SDL_SCANCODE_Z, d)); }},
         {"gamepad A", [](TouchControls& in, bool d) { in.HandleEvent(PadButtonEvent(7, SDL_CONTROLLER_BUTTON_A, d)); }},
-        {"pointer", [](TouchControls& in, bool d) {
+        {"pointer",
+         [](TouchControls& in, bool d) {
              in.OnPointer(42, d ? PointerPhase::Down : PointerPhase::Up, ButtonCenter(in, InputButton::ATK));
          }},
-        {"mouse event", [](TouchControls& in, bool d) {
+        {"mouse event",
+         [](TouchControls& in, bool d) {
              Vector2 c = ButtonCenter(in, InputButton::ATK);
              in.HandleEvent(MouseButtonEvent(d, static_cast<int>(c.x), static_cast<int>(c.y)));
          }},
-        {"finger event", [](TouchControls& in, bool d) {
+        {"finger event",
+         [](TouchControls& in, bool d) {
              Vector2 c = ButtonCenter(in, InputButton::ATK);
              in.HandleEvent(FingerEvent(d ? SDL_FINGERDOWN : SDL_FINGERUP, 3, c.x / 1280.0f, c.y / 720.0f));
          }},
-        {"bot", [](TouchControls& in, bool d) {
-             if (d) in.PressBotButton(InputButton::ATK); else in.ReleaseBotButton(InputButton::ATK);
+        {"bot",
+         [](TouchControls& in, bool d) {
+             if (d) in.PressBotButton(InputButton::ATK);
+             else in.ReleaseBotButton(InputButton::ATK);
          }},
     };
 }
@@ -267,7 +272,8 @@ TEST_F(TouchControlsTest, MouseEventsMadeFromTouchesAreNotCountedTwice) {
     auto& in = In();
     Vector2 atk = ButtonCenter(in, InputButton::ATK);
     in.HandleEvent(FingerEvent(SDL_FINGERDOWN, 4, atk.x / 1280.0f, atk.y / 720.0f));
-    EXPECT_FALSE(in.HandleEvent(MouseButtonEvent(true, static_cast<int>(atk.x), static_cast<int>(atk.y), SDL_TOUCH_MOUSEID)));
+    EXPECT_FALSE(
+        in.HandleEvent(MouseButtonEvent(true, static_cast<int>(atk.x), static_cast<int>(atk.y), SDL_TOUCH_MOUSEID)));
     EXPECT_EQ(in.virtualControls().activePointers(), 1);
     in.HandleEvent(FingerEvent(SDL_FINGERUP, 4, atk.x / 1280.0f, atk.y / 720.0f));
     Step();

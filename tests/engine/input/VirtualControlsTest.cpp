@@ -56,10 +56,10 @@ TEST(VirtualControlsTest, JoystickDeadZoneAndClampToUnitLength) {
     };
     const Case cases[] = {
         {{0, 0}, {0, 0}},
-        {{r * 0.05f, 0}, {0, 0}},                // inside the dead zone
-        {{r * 0.2f, 0}, {0.2f, 0}},              // slight push: reads as is (the game normalises)
-        {{0, -r * 0.5f}, {0, 0.5f}},             // up on screen is +Vertical
-        {{r * 3.0f, 0}, {1, 0}},                 // beyond the throw: clamped
+        {{r * 0.05f, 0}, {0, 0}},                               // inside the dead zone
+        {{r * 0.2f, 0}, {0.2f, 0}},                             // slight push: reads as is (the game normalises)
+        {{0, -r * 0.5f}, {0, 0.5f}},                            // up on screen is +Vertical
+        {{r * 3.0f, 0}, {1, 0}},                                // beyond the throw: clamped
         {{-r * 3.0f, r * 3.0f}, {-0.70710677f, -0.70710677f}},  // diagonal, length 1
     };
     for (const auto& c : cases) {

@@ -14,7 +14,9 @@ namespace {
 
 class BoxColliderTest : public kestrix::test::WorldFixture {
 protected:
-    static bool FoundAt(Vector2 p) { return static_cast<bool>(Physics2D::OverlapBox(p, {0.5f, 0.5f}, 0, Layers::kAll)); }
+    static bool FoundAt(Vector2 p) {
+        return static_cast<bool>(Physics2D::OverlapBox(p, {0.5f, 0.5f}, 0, Layers::kAll));
+    }
     static PhysicsWorld& Physics() { return *PhysicsWorld::Current(); }
 };
 
@@ -142,11 +144,8 @@ TEST_F(BoxColliderTest, MirroredBoxIsWhereItAppears) {
         Vector2 expectedHalf;  // world half extents for the axis-aligned cases
     };
     const Case cases[] = {
-        {{1, 1, 1}, 0, {110, 0}, {2, 3}},
-        {{-1, 1, 1}, 0, {90, 0}, {2, 3}},
-        {{-2, 1, 1}, 0, {80, 0}, {4, 3}},
-        {{-1, -1, 1}, 0, {90, 0}, {2, 3}},
-        {{-1, 1, 1}, 90, {100, -10}, {3, 2}},
+        {{1, 1, 1}, 0, {110, 0}, {2, 3}},  {{-1, 1, 1}, 0, {90, 0}, {2, 3}},     {{-2, 1, 1}, 0, {80, 0}, {4, 3}},
+        {{-1, -1, 1}, 0, {90, 0}, {2, 3}}, {{-1, 1, 1}, 90, {100, -10}, {3, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << "," << c.scale.y << " turn " << c.degrees);

@@ -287,8 +287,8 @@ TEST_F(PhysicsQuery, BoxCastWithoutTravelIsAnOverlap) {
         float distance;
     };
     const Case cases[] = {
-        {{6, 0}, 0, {0, 0}, 0},   {{6, 0}, 15, {1, 0}, 0},    {{30, 0}, 0, {0, 0}, 0},
-        {{6, 9}, 45, {0, 0}, 5},  {{-6, -6}, 80, {0, 0}, 0},
+        {{6, 0}, 0, {0, 0}, 0},  {{6, 0}, 15, {1, 0}, 0},   {{30, 0}, 0, {0, 0}, 0},
+        {{6, 9}, 45, {0, 0}, 5}, {{-6, -6}, 80, {0, 0}, 0},
     };
     for (const Case& c : cases) {
         HitList2D cast = Physics2D::BoxCastAll(c.centre, {4, 4}, c.degrees, c.direction, c.distance, Layers::kAll);

@@ -48,8 +48,8 @@ TEST(Quad2D, OverlapCases) {
 }
 
 TEST(Quad2D, TouchingContactIsTheMiddleOfTheSharedStretch) {
-    const Quad2D target = Quad2D::Box({0, 0}, {10, 10}, 0);   // right face x = 5, y in [-5, 5]
-    const Quad2D query = Quad2D::Box({7, 3}, {4, 6}, 0);      // left face x = 5, y in [0, 6]
+    const Quad2D target = Quad2D::Box({0, 0}, {10, 10}, 0);  // right face x = 5, y in [-5, 5]
+    const Quad2D query = Quad2D::Box({7, 3}, {4, 6}, 0);     // left face x = 5, y in [0, 6]
     QuadTest::Contact contact;
     ASSERT_TRUE(QuadTest::Overlap(query, target, contact));
     EXPECT_NEAR(contact.point.x, 5.0f, 1e-3f);
@@ -75,7 +75,11 @@ TEST(Quad2D, SweepCases) {
         {"stops short", Quad2D::Box({-20, 0}, {2, 2}, 0), {10, 0}, false, 0, {}},
         {"moves away", Quad2D::Box({-20, 0}, {2, 2}, 0), {-10, 0}, false, 0, {}},
         {"starts inside", Quad2D::Box({0, 0}, {2, 2}, 0), {50, 0}, true, 0.0f, {}},
-        {"diamond corner first", Quad2D::Box({-20, 0}, {2, 2}, 45), {20, 0}, true, (15.0f - 1.41421356f) / 20.0f,
+        {"diamond corner first",
+         Quad2D::Box({-20, 0}, {2, 2}, 45),
+         {20, 0},
+         true,
+         (15.0f - 1.41421356f) / 20.0f,
          {-1, 0}},
     };
     for (const Case& c : cases) {

@@ -103,7 +103,10 @@ TEST(RandomTest, FloatRangeIsInclusiveAndOrderFree) {
         float min;
         float max;
     };
-    const Case cases[] = {{0.0f, 1.0f}, {-2.5f, 2.5f}, {3.0f, 3.0f}, {5.0f, -5.0f},
+    const Case cases[] = {{0.0f, 1.0f},
+                          {-2.5f, 2.5f},
+                          {3.0f, 3.0f},
+                          {5.0f, -5.0f},
                           {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
     Random random(11);
     for (const Case& c : cases) {

@@ -20,8 +20,8 @@ TEST(DrawList, QuadUvFollowsTheVisualTopOfEachSpace) {
 
 TEST(DrawList, FlipSwapsUvNotGeometry) {
     DrawList list;
-    list.AddQuad(kWhiteTexture, Matrix2D{}, {0, 0, 10, 10}, {0.1f, 0.2f, 0.3f, 0.4f}, Color::White(),
-                 BlendMode::Normal, {}, true, false);
+    list.AddQuad(kWhiteTexture, Matrix2D{}, {0, 0, 10, 10}, {0.1f, 0.2f, 0.3f, 0.4f}, Color::White(), BlendMode::Normal,
+                 {}, true, false);
     const Vertex& topLeft = list.vertices()[0];
     EXPECT_EQ(topLeft.position.x, 0.0f);
     EXPECT_FLOAT_EQ(topLeft.uv.x, 0.3f);
@@ -52,12 +52,8 @@ TEST(DrawList, TiledQuadsStayInsideTheirUvRect) {
         size_t quads;
     };
     const Case cases[] = {
-        {{1, 1}, {0, 0}, 1},
-        {{3, 1}, {0, 0}, 3},
-        {{2.5f, 1}, {0, 0}, 3},
-        {{2, 1}, {0.5f, 0}, 3},
-        {{2, 2}, {0.25f, 0.75f}, 9},
-        {{1, 1}, {7.0f, -3.0f}, 1},  // whole-repeat offsets change nothing
+        {{1, 1}, {0, 0}, 1},         {{3, 1}, {0, 0}, 3},        {{2.5f, 1}, {0, 0}, 3}, {{2, 1}, {0.5f, 0}, 3},
+        {{2, 2}, {0.25f, 0.75f}, 9}, {{1, 1}, {7.0f, -3.0f}, 1},  // whole-repeat offsets change nothing
     };
     const UvRect uv{0.25f, 0.5f, 0.75f, 1.0f};
     for (const Case& c : cases) {

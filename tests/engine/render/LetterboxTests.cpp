@@ -19,10 +19,9 @@ TEST(Letterbox, FitsTheCanvasWithBarsOnTheSpareSides) {
         RectF viewport;  // canvas area in output pixels
     };
     const Case cases[] = {
-        {1280, 720, 1.0f, {0, 0, 1280, 720}},
-        {1920, 1080, 1.5f, {0, 0, 1920, 1080}},
-        {1000, 1000, 0.78125f, {0, 218, 1000, 563}},   // bars top and bottom
-        {2560, 1080, 1.5f, {320, 0, 1920, 1080}},      // bars left and right
+        {1280, 720, 1.0f, {0, 0, 1280, 720}},        {1920, 1080, 1.5f, {0, 0, 1920, 1080}},
+        {1000, 1000, 0.78125f, {0, 218, 1000, 563}},  // bars top and bottom
+        {2560, 1080, 1.5f, {320, 0, 1920, 1080}},     // bars left and right
         {640, 720, 0.5f, {0, 180, 640, 360}},
     };
     for (const Case& c : cases) {

@@ -82,9 +82,10 @@ protected:
 TEST_F(SdlComparison, FlatShapesAndBlendsMatchSdl) {
     // Unrotated squares in all three blends, half-transparent ones, a fan mesh.
     for (int i = 0; i < 40; ++i) {
-        SpriteRenderer* s = AddSquare({static_cast<float>((i * 37) % 400 - 200), static_cast<float>((i * 53) % 220 - 110), 0},
-                                      8.0f + static_cast<float>(i % 5) * 6.0f,
-                                      {0.2f + (i % 4) * 0.2f, 0.5f, 1.0f - (i % 3) * 0.3f, i % 2 == 0 ? 1.0f : 0.6f}, i % 7);
+        SpriteRenderer* s =
+            AddSquare({static_cast<float>((i * 37) % 400 - 200), static_cast<float>((i * 53) % 220 - 110), 0},
+                      8.0f + static_cast<float>(i % 5) * 6.0f,
+                      {0.2f + (i % 4) * 0.2f, 0.5f, 1.0f - (i % 3) * 0.3f, i % 2 == 0 ? 1.0f : 0.6f}, i % 7);
         s->SetBlend(i % 5 == 0 ? BlendMode::Additive : i % 7 == 0 ? BlendMode::Multiply : BlendMode::Normal);
     }
     auto* mesh = GameObject::Create("fan")->AddComponent<MeshRenderer>();

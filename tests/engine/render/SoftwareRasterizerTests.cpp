@@ -129,11 +129,12 @@ TEST(SoftwareRasterizer, FanAroundAPixelCentreCoversItOnce) {
     r.SetThreadCount(1);
     Clear(r);
     std::vector<Vertex> v = {V(20.5f, 20.5f, {10, 10, 10, 255})};
-    const float ring[8][2] = {{10.5f, 10.5f}, {20.5f, 8.5f}, {30.5f, 10.5f}, {32.5f, 20.5f},
+    const float ring[8][2] = {{10.5f, 10.5f}, {20.5f, 8.5f},  {30.5f, 10.5f}, {32.5f, 20.5f},
                               {30.5f, 30.5f}, {20.5f, 32.5f}, {10.5f, 30.5f}, {8.5f, 20.5f}};
     for (const auto& p : ring) v.push_back(V(p[0], p[1], {10, 10, 10, 255}));
     std::vector<uint16_t> idx;
-    for (uint16_t k = 0; k < 8; ++k) idx.insert(idx.end(), {0, static_cast<uint16_t>(1 + k), static_cast<uint16_t>(1 + (k + 1) % 8)});
+    for (uint16_t k = 0; k < 8; ++k)
+        idx.insert(idx.end(), {0, static_cast<uint16_t>(1 + k), static_cast<uint16_t>(1 + (k + 1) % 8)});
     r.DrawMesh({}, BlendMode::Additive, Whole(r), v, idx);
     r.Flush();
     int twice = 0, once = 0;
@@ -191,13 +192,14 @@ TEST(SoftwareRasterizer, RectanglesFollowTheSameRuleAsTriangles) {
     // triangle path must agree pixel for pixel, uv included.
     std::vector<uint8_t> px;
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) px.insert(px.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 90, 255});
+        for (int x = 0; x < 7; ++x)
+            px.insert(px.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 90, 255});
     TextureViews views;
     for (TextureFilter filter : {TextureFilter::Nearest, TextureFilter::Linear}) {
         const RasterTexture tex = views.Make(7, 5, px, filter);
-        for (const std::array<float, 4>& box : {std::array<float, 4>{3.5f, 2.5f, 20.5f, 9.5f},
-                                               std::array<float, 4>{3.2f, 2.7f, 20.9f, 9.1f},
-                                               std::array<float, 4>{0.0f, 0.0f, 23.0f, 13.0f}}) {
+        for (const std::array<float, 4>& box :
+             {std::array<float, 4>{3.5f, 2.5f, 20.5f, 9.5f}, std::array<float, 4>{3.2f, 2.7f, 20.9f, 9.1f},
+              std::array<float, 4>{0.0f, 0.0f, 23.0f, 13.0f}}) {
             SoftwareRasterizer a(24, 14), b(24, 14);
             a.SetThreadCount(1);
             b.SetThreadCount(1);
@@ -213,7 +215,8 @@ TEST(SoftwareRasterizer, RectanglesFollowTheSameRuleAsTriangles) {
                 for (int x = 0; x < 24; ++x) {
                     Rgba p = At(a, x, y), t = At(b, x, y);
                     maxDiff = std::max({maxDiff, std::abs(p.r - t.r), std::abs(p.g - t.g), std::abs(p.b - t.b)});
-                    const bool inside = x + 0.5f >= box[0] && x + 0.5f < box[2] && y + 0.5f >= box[1] && y + 0.5f < box[3];
+                    const bool inside =
+                        x + 0.5f >= box[0] && x + 0.5f < box[2] && y + 0.5f >= box[1] && y + 0.5f < box[3];
                     EXPECT_EQ(p.b == 90, inside) << x << "," << y;
                 }
             EXPECT_LE(maxDiff, 1) << "box " << box[0] << " filter " << static_cast<int>(filter);
@@ -346,8 +349,8 @@ TEST(SoftwareRasterizer, VertexColoursInterpolate) {
     SoftwareRasterizer r(101, 3);
     r.SetThreadCount(1);
     Clear(r);
-    const std::array<Vertex, 4> q = {V(0, 0, {0, 0, 0, 255}), V(101, 0, {255, 0, 0, 255}),
-                                     V(101, 3, {255, 0, 0, 255}), V(0, 3, {0, 0, 0, 255})};
+    const std::array<Vertex, 4> q = {V(0, 0, {0, 0, 0, 255}), V(101, 0, {255, 0, 0, 255}), V(101, 3, {255, 0, 0, 255}),
+                                     V(0, 3, {0, 0, 0, 255})};
     r.DrawMesh({}, BlendMode::Normal, Whole(r), q, kQuadIndices);
     r.Flush();
     EXPECT_LE(At(r, 0, 1).r, 2);

@@ -169,10 +169,10 @@ TEST(ProceduralTextures, ShapesHaveTheirAlphaWhereExpected) {
 
     const Color fill{0, 0, 1, 1}, border{1, 1, 0, 1};
     Image panel = procedural::RoundedRect(40, 20, 8.0f, 2.0f, fill, border);
-    EXPECT_EQ(panel.At(0, 0)[3], 0);          // rounded-off corner
-    EXPECT_EQ(panel.At(20, 10)[2], 255);      // fill in the middle
+    EXPECT_EQ(panel.At(0, 0)[3], 0);      // rounded-off corner
+    EXPECT_EQ(panel.At(20, 10)[2], 255);  // fill in the middle
     EXPECT_EQ(panel.At(20, 10)[0], 0);
-    EXPECT_EQ(panel.At(20, 0)[0], 255);       // border along the top
+    EXPECT_EQ(panel.At(20, 0)[0], 255);  // border along the top
     EXPECT_EQ(panel.At(20, 0)[3], 255);
 }
 
@@ -195,7 +195,8 @@ TEST(ProceduralTextures, NoiseTilesAndFollowsItsSeed) {
     // Seamless: the step across the wrap is no larger than steps inside.
     int worstInside = 0, worstSeam = 0;
     for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x + 1 < 64; ++x) worstInside = std::max(worstInside, std::abs(a.At(x, y)[0] - a.At(x + 1, y)[0]));
+        for (int x = 0; x + 1 < 64; ++x)
+            worstInside = std::max(worstInside, std::abs(a.At(x, y)[0] - a.At(x + 1, y)[0]));
         worstSeam = std::max(worstSeam, std::abs(a.At(63, y)[0] - a.At(0, y)[0]));
     }
     EXPECT_LE(worstSeam, worstInside + 2);

@@ -366,8 +366,8 @@ TEST_F(WorldRender, LetterboxedOutputHasBarsAndACentredCanvas) {
         const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
         return Rgb{p[0], p[1], p[2]};
     };
-    EXPECT_TRUE(kestrix::test::Near(raw(500, 100), {0, 0, 0}));   // top bar
-    EXPECT_TRUE(kestrix::test::Near(raw(500, 900), {0, 0, 0}));   // bottom bar
+    EXPECT_TRUE(kestrix::test::Near(raw(500, 100), {0, 0, 0}));     // top bar
+    EXPECT_TRUE(kestrix::test::Near(raw(500, 900), {0, 0, 0}));     // bottom bar
     EXPECT_TRUE(kestrix::test::Near(raw(5, 300), kBackgroundRgb));  // canvas edge
     EXPECT_TRUE(kestrix::test::Near(raw(500, 500), {255, 0, 0}));   // centre
     Image canvas;
@@ -448,8 +448,9 @@ namespace {
 TEST_F(WorldRender, ScreenshotsAreTheSameWithAnyRasterThreadCount) {
     ASSERT_NE(target->rasterizer(), nullptr);
     for (int i = 0; i < 60; ++i) {
-        SpriteRenderer* s = AddSquare({static_cast<float>((i * 37) % 400 - 200), static_cast<float>((i * 53) % 220 - 110), 0},
-                                      10.0f + static_cast<float>(i % 4) * 7.0f, {0.3f + (i % 3) * 0.3f, 0.6f, 0.9f, 0.7f});
+        SpriteRenderer* s =
+            AddSquare({static_cast<float>((i * 37) % 400 - 200), static_cast<float>((i * 53) % 220 - 110), 0},
+                      10.0f + static_cast<float>(i % 4) * 7.0f, {0.3f + (i % 3) * 0.3f, 0.6f, 0.9f, 0.7f});
         s->transform()->SetLocalEulerZ(static_cast<float>(i * 13));
         s->SetBlend(i % 3 == 0 ? BlendMode::Additive : BlendMode::Normal);
         if (i % 2 == 0) s->SetTexture(RedGreen());

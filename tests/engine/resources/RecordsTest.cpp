@@ -353,20 +353,31 @@ TEST_P(RecordCheckTest, ReadsOrClampsWithOneLineNamingFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordCheckTest,
-    ::testing::Values(
-        CheckCase{"names", R"({"blend": "normal", "count": 3, "layers": ["normal", "additive"]})",
-                  {Blend::Normal, 3, 1.0f, {Blend::Normal, Blend::Additive}}, ""},
-        CheckCase{"unknown name keeps the default", R"({"blend": "screen"})", {},
-                  "field 'blend' is \"screen\", expected \"additive\" or \"normal\""},
-        CheckCase{"a number is not a name", R"({"blend": 1})", {}, "field 'blend' expected string"},
-        CheckCase{"bad element of a list", R"({"layers": ["normal", "glow"]})", {Blend::Additive, 4, 1.0f,
-                  {Blend::Normal, Blend::Additive}}, "field 'layers[1]'"},
-        CheckCase{"negative count clamped", R"({"count": -5})", {Blend::Additive, 0, 1.0f, {}},
-                  "field 'count' = -5 is outside 0..64"},
-        CheckCase{"count above the cap clamped", R"({"count": 1000})", {Blend::Additive, 64, 1.0f, {}},
-                  "field 'count' = 1000 is outside 0..64"},
-        CheckCase{"alpha clamped", R"({"alpha": 2.5})", {Blend::Additive, 4, 1.0f, {}},
-                  "field 'alpha' = 2.5 is outside 0..1"}));
+    ::testing::Values(CheckCase{"names",
+                                R"({"blend": "normal", "count": 3, "layers": ["normal", "additive"]})",
+                                {Blend::Normal, 3, 1.0f, {Blend::Normal, Blend::Additive}},
+                                ""},
+                      CheckCase{"unknown name keeps the default",
+                                R"({"blend": "screen"})",
+                                {},
+                                "field 'blend' is \"screen\", expected \"additive\" or \"normal\""},
+                      CheckCase{"a number is not a name", R"({"blend": 1})", {}, "field 'blend' expected string"},
+                      CheckCase{"bad element of a list",
+                                R"({"layers": ["normal", "glow"]})",
+                                {Blend::Additive, 4, 1.0f, {Blend::Normal, Blend::Additive}},
+                                "field 'layers[1]'"},
+                      CheckCase{"negative count clamped",
+                                R"({"count": -5})",
+                                {Blend::Additive, 0, 1.0f, {}},
+                                "field 'count' = -5 is outside 0..64"},
+                      CheckCase{"count above the cap clamped",
+                                R"({"count": 1000})",
+                                {Blend::Additive, 64, 1.0f, {}},
+                                "field 'count' = 1000 is outside 0..64"},
+                      CheckCase{"alpha clamped",
+                                R"({"alpha": 2.5})",
+                                {Blend::Additive, 4, 1.0f, {}},
+                                "field 'alpha' = 2.5 is outside 0..1"}));
 
 TEST(RecordsTest, ChecksOfNestedRecordsNameTheirPath) {
     LookSet set;

@@ -113,8 +113,8 @@ TEST_F(AnimationStateTest, PlayingTheCurrentAnimationAgainDoesNotRestartIt) {
 TEST_F(AnimationStateTest, LoopWrapsAndFiresItsEventsEveryLoop) {
     state->SetAnimation("idle", true);
     for (int i = 0; i < 36; ++i) state->Update(0.1f);  // 3.6 s
-    EXPECT_EQ(rec.Count("event idle Step 0.00"), 4);  // at 0, 1, 2, 3
-    EXPECT_EQ(rec.Count("event idle Hit 0.50"), 4);   // at 0.5, 1.5, 2.5, 3.5
+    EXPECT_EQ(rec.Count("event idle Step 0.00"), 4);   // at 0, 1, 2, 3
+    EXPECT_EQ(rec.Count("event idle Hit 0.50"), 4);    // at 0.5, 1.5, 2.5, 3.5
     EXPECT_EQ(rec.Count("complete idle"), 3);
     EXPECT_NEAR(state->current()->animationTime(), 0.6f, 1e-3);
     // Order across a wrap: the old turn completes, then the new turn's time-0 event.

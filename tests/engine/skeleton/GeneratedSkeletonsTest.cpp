@@ -25,41 +25,41 @@ namespace {
 
 // The fighters' table of default animation names, by animation index 0..34.
 const char* const kDefaultAnimationNames[35] = {
-    "Tranform_2_2",     // WIN
-    "Tranform_2_2",     // INTRO
-    "idle_3_1",         // IDLE
-    "Tranform_2_1",     // PREPARE
-    "Tranform_2_2",     // SHOW_UP
-    "Block",            // BLOCK
-    "Push",             // COUNTER
-    "Counter_prepare",  // COUNTER_PREPARE
-    "buff_power_2_1_2", // CHARGE
-    "Tranform_1_1",     // TRANSFORM
-    "Move_Up",          // MOVE_UP
-    "Move_Down",        // MOVE_DOWN
-    "Move_Forward",     // MOVE_FORWARD
-    "Move_Back",        // MOVE_BACK
-    "Jump_Up_1_1",      // JUMP_UP
-    "Jump_Down_1_1",    // JUMP_DOWN
-    "Atk_Combo_0",      // ATK_COMBO_0
-    "Atk_Combo_7",      // ATK_COMBO_1
-    "Atk_Combo_2",      // ATK_COMBO_2
-    "Atk_Combo_3",      // ATK_COMBO_3
-    "Atk_Strong_1",     // SUPER_ATK
-    "Atk_Strong_Dash",  // SUPER_ATK_DASH
-    "Normal_Skill_0",   // NORMAL_SKILL_0
-    "Normal_Skill_1",   // NORMAL_SKILL_1
-    "Skill_Ultimate_1", // ULTIMATE_SKILL
-    "Hit_Normal_0",     // HIT_NORMAL_0
-    "Hit_Normal_1",     // HIT_NORMAL_1
-    "Hit_Normal_1",     // HIT_HARD
-    "Hit_die",          // DEAD
-    "Hit_die",          // FALL
-    "Teleport",         // TELEPORT
-    "Atk_Combo_1",      // TELEPORT_ATK_UP
-    "Atk_Combo_4",      // TELEPORT_ATK_DOWN
-    "Atk_Combo_1",      // TELEPORT_ATK_FORWARD
-    "Atk_Combo_5",      // TELEPORT_ATK_BACK
+    "Tranform_2_2",      // WIN
+    "Tranform_2_2",      // INTRO
+    "idle_3_1",          // IDLE
+    "Tranform_2_1",      // PREPARE
+    "Tranform_2_2",      // SHOW_UP
+    "Block",             // BLOCK
+    "Push",              // COUNTER
+    "Counter_prepare",   // COUNTER_PREPARE
+    "buff_power_2_1_2",  // CHARGE
+    "Tranform_1_1",      // TRANSFORM
+    "Move_Up",           // MOVE_UP
+    "Move_Down",         // MOVE_DOWN
+    "Move_Forward",      // MOVE_FORWARD
+    "Move_Back",         // MOVE_BACK
+    "Jump_Up_1_1",       // JUMP_UP
+    "Jump_Down_1_1",     // JUMP_DOWN
+    "Atk_Combo_0",       // ATK_COMBO_0
+    "Atk_Combo_7",       // ATK_COMBO_1
+    "Atk_Combo_2",       // ATK_COMBO_2
+    "Atk_Combo_3",       // ATK_COMBO_3
+    "Atk_Strong_1",      // SUPER_ATK
+    "Atk_Strong_Dash",   // SUPER_ATK_DASH
+    "Normal_Skill_0",    // NORMAL_SKILL_0
+    "Normal_Skill_1",    // NORMAL_SKILL_1
+    "Skill_Ultimate_1",  // ULTIMATE_SKILL
+    "Hit_Normal_0",      // HIT_NORMAL_0
+    "Hit_Normal_1",      // HIT_NORMAL_1
+    "Hit_Normal_1",      // HIT_HARD
+    "Hit_die",           // DEAD
+    "Hit_die",           // FALL
+    "Teleport",          // TELEPORT
+    "Atk_Combo_1",       // TELEPORT_ATK_UP
+    "Atk_Combo_4",       // TELEPORT_ATK_DOWN
+    "Atk_Combo_1",       // TELEPORT_ATK_FORWARD
+    "Atk_Combo_5",       // TELEPORT_ATK_BACK
 };
 
 // Portrait loops "idle_{1..3}_1".
@@ -229,5 +229,6 @@ TEST_P(GeneratedSkeletons, CarriesTheSkinsOfItsLooks) {
     EXPECT_GT(expected, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, GeneratedSkeletons, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0 ? "slim" : info.param == 1 ? "standard" : "heavy"); });
+INSTANTIATE_TEST_SUITE_P(Sets, GeneratedSkeletons, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "slim" : info.param == 1 ? "standard" : "heavy");
+});

@@ -256,8 +256,8 @@ TEST_F(SkeletonDrawing, GeneratedFightersDrawOutlinedAndTwoToned) {
         float at;
     };
     const Cell cells[] = {
-        {"Skeletons/slim", "Stickman", "idle_3_1", 0.0f},   {"Skeletons/standard", "Stickman", "idle_3_1", 0.3f},
-        {"Skeletons/heavy", "Stickman", "idle_3_1", 0.6f},  {"Skeletons/standard", "Stickman", "Atk_Combo_0", 0.1f},
+        {"Skeletons/slim", "Stickman", "idle_3_1", 0.0f},    {"Skeletons/standard", "Stickman", "idle_3_1", 0.3f},
+        {"Skeletons/heavy", "Stickman", "idle_3_1", 0.6f},   {"Skeletons/standard", "Stickman", "Atk_Combo_0", 0.1f},
         {"Skeletons/standard", "Stickman", "Hit_die", 1.0f}, {"Skeletons/slim", "Stickman", "Move_Forward", 0.3f},
     };
     std::vector<SkeletonAnimation*> anims;
@@ -304,7 +304,7 @@ TEST_F(SkeletonDrawing, GeneratedFightersDrawOutlinedAndTwoToned) {
             if (p[0] > 0x32) ++light;
         }
     }
-    EXPECT_GT(dark, 50);   // outlines
+    EXPECT_GT(dark, 50);    // outlines
     EXPECT_GT(light, 500);  // fills
     (void)anims;
 }
@@ -316,9 +316,9 @@ TEST_F(SkeletonDrawing, EverySkinOfASetDrawsInEveryCell) {
         const char* anim;
         float at;
     };
-    const Pose poses[] = {{"idle_3_1", 0.0f},     {"Atk_Combo_0", 0.1f},  {"Atk_Combo_2", 0.12f},
-                          {"Normal_Skill_1", 0.1f}, {"Hit_Normal_1", 0.06f}, {"Move_Forward", 0.3f},
-                          {"Tranform_2_2", 1.0f}, {"buff_power_2_1_2", 0.5f}};
+    const Pose poses[] = {{"idle_3_1", 0.0f},       {"Atk_Combo_0", 0.1f},     {"Atk_Combo_2", 0.12f},
+                          {"Normal_Skill_1", 0.1f}, {"Hit_Normal_1", 0.06f},   {"Move_Forward", 0.3f},
+                          {"Tranform_2_2", 1.0f},   {"buff_power_2_1_2", 0.5f}};
     const char* sets[] = {"Skeletons/slim", "Skeletons/standard", "Skeletons/heavy"};
     const char* previewDir = std::getenv("KESTRIX_SKELETON_PREVIEW");
     for (int set = 0; set < 3; ++set) {
@@ -335,8 +335,8 @@ TEST_F(SkeletonDrawing, EverySkinOfASetDrawsInEveryCell) {
         for (size_t row = 0; row < skins.size(); ++row) {
             for (size_t col = 0; col < std::size(poses); ++col) {
                 GameObject* go = GameObject::Create("cell");
-                go->transform()->SetPosition({-196.0f + cellW * static_cast<float>(col),
-                                              93.0f - cellH * static_cast<float>(row), 0});
+                go->transform()->SetPosition(
+                    {-196.0f + cellW * static_cast<float>(col), 93.0f - cellH * static_cast<float>(row), 0});
                 auto* a = go->AddComponent<SkeletonAnimation>();
                 ASSERT_EQ(a->AddSkeletonSet(data), 0);
                 ASSERT_TRUE(a->SetSkin(skins[row]));
@@ -348,7 +348,8 @@ TEST_F(SkeletonDrawing, EverySkinOfASetDrawsInEveryCell) {
         }
         Image img = Render();
         if (previewDir != nullptr) {
-            EXPECT_TRUE(target->SavePNG(std::filesystem::path(previewDir) / (std::string("sheet_") + std::to_string(set) + ".png")));
+            EXPECT_TRUE(target->SavePNG(std::filesystem::path(previewDir) /
+                                        (std::string("sheet_") + std::to_string(set) + ".png")));
         }
         for (size_t row = 0; row < skins.size(); ++row) {
             for (size_t col = 0; col < std::size(poses); ++col) {

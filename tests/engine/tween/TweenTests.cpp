@@ -35,9 +35,8 @@ TEST_F(TweenTest, KillCallsTheCompletionOnlyWhenAsked) {
         SCOPED_TRACE(c.complete ? "complete" : "plain kill");
         GameObject* go = MakeObject();
         int calls = 0;
-        TweenHandle h = Tween::Move(go->transform(), {30, 0, 0}, 1.0f)
-                            .SetEase(Ease::Linear)
-                            .OnComplete([&] { ++calls; });
+        TweenHandle h =
+            Tween::Move(go->transform(), {30, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++calls; });
         Step(6);  // 0.2 s in
         EXPECT_NEAR(go->transform()->position().x, 6.0f, 1e-3f);
         h.Kill(c.complete);
@@ -208,9 +207,7 @@ TEST_F(TweenTest, KillByTarget) {
 TEST_F(TweenTest, KillByTargetLeavesTweensStartedByCompletions) {
     GameObject* go = MakeObject();
     TweenHandle next;
-    Tween::Scale(go->transform(), 2.0f, 1.0f).OnComplete([&] {
-        next = Tween::Scale(go->transform(), 0.0f, 1.0f);
-    });
+    Tween::Scale(go->transform(), 2.0f, 1.0f).OnComplete([&] { next = Tween::Scale(go->transform(), 0.0f, 1.0f); });
     EXPECT_EQ(Tween::Kill(go->transform(), true), 1);
     EXPECT_TRUE(next.IsActive());
 }
@@ -260,39 +257,64 @@ TEST_F(TweenTest, EveryPropertyReachesItsTarget) {
     };
     Transform* t = go->transform();
     const Case cases[] = {
-        {"Move", [&] { return Tween::Move(t, {110, 5, 0}, 0.3f); },
-         [&] { return t->position() == Vector3{110, 5, 0} && t->localPosition() == Vector3{10, 5, 0}; }},
-        {"MoveLocal", [&] { return Tween::MoveLocal(t, {1, 2, 3}, 0.3f); },
-         [&] { return t->localPosition() == Vector3{1, 2, 3}; }},
-        {"Scale", [&] { return Tween::Scale(t, Vector3{2, 3, 1}, 0.3f); },
-         [&] { return t->localScale() == Vector3{2, 3, 1}; }},
+        {"Move",
+         [&] {
+             return Tween::Move(t, {110, 5, 0}, 0.3f);
+         },
+         [&] {
+             return t->position() == Vector3{110, 5, 0} && t->localPosition() == Vector3{10, 5, 0};
+         }},
+        {"MoveLocal",
+         [&] {
+             return Tween::MoveLocal(t, {1, 2, 3}, 0.3f);
+         },
+         [&] {
+             return t->localPosition() == Vector3{1, 2, 3};
+         }},
+        {"Scale",
+         [&] {
+             return Tween::Scale(t, Vector3{2, 3, 1}, 0.3f);
+         },
+         [&] {
+             return t->localScale() == Vector3{2, 3, 1};
+         }},
         {"ScaleAxis", [&] { return Tween::ScaleAxis(t, 1, 0.5f, 0.3f); },
-         [&] { return t->localScale() == Vector3{2, 0.5f, 1}; }},
-        {"RotateLocal", [&] { return Tween::RotateLocal(t, 45.0f, 0.3f); },
-         [&] { return t->localEulerZ() == 45.0f; }},
-        {"Rotate", [&] {
+         [&] {
+             return t->localScale() == Vector3{2, 0.5f, 1};
+         }},
+        {"RotateLocal", [&] { return Tween::RotateLocal(t, 45.0f, 0.3f); }, [&] { return t->localEulerZ() == 45.0f; }},
+        {"Rotate",
+         [&] {
              parent->transform()->SetLocalEulerZ(30.0f);
              return Tween::Rotate(t, 120.0f, 0.3f);
          },
          [&] { return std::abs(t->eulerZ() - 120.0f) < 1e-4f; }},
         {"Fade colour", [&] { return Tween::Fade(&color, 0.25f, 0.3f); },
-         [&] { return color == Color{1, 0, 0, 0.25f}; }},
-        {"Fade getter/setter",
          [&] {
-             return Tween::Fade([&] { return viaSetter; }, [&](Color c) { viaSetter = c; }, 0.0f, 0.3f);
-         },
-         [&] { return viaSetter == Color{1, 1, 1, 0}; }},
+             return color == Color{1, 0, 0, 0.25f};
+         }},
+        {"Fade getter/setter",
+         [&] { return Tween::Fade([&] { return viaSetter; }, [&](Color c) { viaSetter = c; }, 0.0f, 0.3f); },
+         [&] {
+             return viaSetter == Color{1, 1, 1, 0};
+         }},
         {"Fade group", [&] { return Tween::Fade(&group, 0.0f, 0.3f); }, [&] { return group == 0.0f; }},
-        {"ColorTo", [&] { return Tween::ColorTo(&color, Color{0, 1, 0, 1}, 0.3f); },
-         [&] { return color == Color{0, 1, 0, 1}; }},
-        {"To float",
-         [&] { return Tween::To([&] { return property; }, [&](float v) { property = v; }, 7.0f, 0.3f); },
+        {"ColorTo",
+         [&] {
+             return Tween::ColorTo(&color, Color{0, 1, 0, 1}, 0.3f);
+         },
+         [&] {
+             return color == Color{0, 1, 0, 1};
+         }},
+        {"To float", [&] { return Tween::To([&] { return property; }, [&](float v) { property = v; }, 7.0f, 0.3f); },
          [&] { return property == 7.0f; }},
         {"To vector",
          [&] {
              return Tween::To([&] { return vector; }, [&](Vector3 v) { vector = v; }, Vector3{1, 2, 3}, 0.3f);
          },
-         [&] { return vector == Vector3{1, 2, 3}; }},
+         [&] {
+             return vector == Vector3{1, 2, 3};
+         }},
         {"Value", [&] { return Tween::Value(5.0f, -5.0f, 0.3f, [&](float v) { last = v; }); },
          [&] { return last == -5.0f; }},
     };

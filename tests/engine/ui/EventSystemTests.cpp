@@ -23,7 +23,11 @@ namespace {
 class EventSystemTest : public kestrix::test::UIFixture {};
 
 // Records every pointer event that reaches its object.
-struct Recorder : Component, IPointerEnterHandler, IPointerExitHandler, IPointerDownHandler, IPointerUpHandler,
+struct Recorder : Component,
+                  IPointerEnterHandler,
+                  IPointerExitHandler,
+                  IPointerDownHandler,
+                  IPointerUpHandler,
                   IPointerClickHandler {
     std::vector<std::string> log;
     void OnPointerEnter(PointerEventData&) override { log.push_back("enter"); }

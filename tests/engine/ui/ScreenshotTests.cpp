@@ -42,7 +42,8 @@ PixelCount Count(const kestrix::engine::Image& img, RectF canvasRect) {
 }
 
 TEST_F(UIScreenshotTest, PanelTextAndButtonAreDrawn) {
-    UIImage* panel = UI::CreateImage("Panel", canvas->transform(), Color{0.08f, 0.09f, 0.14f, 0.92f}, {0, 0}, {640, 360});
+    UIImage* panel =
+        UI::CreateImage("Panel", canvas->transform(), Color{0.08f, 0.09f, 0.14f, 0.92f}, {0, 0}, {640, 360});
     panel->SetRoundedPanel(18);
     Text* title = UI::CreateText("Title", panel->transform(), "KESTRIX", 72, FontFace::Title, {0, 100}, {600, 90});
     title->SetAlignment(TextAnchor::MiddleCenter);
@@ -65,7 +66,7 @@ TEST_F(UIScreenshotTest, PanelTextAndButtonAreDrawn) {
     RectF titleRect = title->rectTransform()->worldRect();
     PixelCount inTitle = Count(shot, titleRect);
     EXPECT_GT(inTitle.bright, 1500);
-    EXPECT_GT(inTitle.dark, inTitle.total / 3);  // the panel shows between the letters
+    EXPECT_GT(inTitle.dark, inTitle.total / 3);                          // the panel shows between the letters
     RectF besideTitle{titleRect.x + 10, titleRect.y, 150, titleRect.h};  // the centred word does not reach here
     EXPECT_EQ(Count(shot, besideTitle).bright, 0);
 

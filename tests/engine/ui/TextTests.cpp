@@ -236,9 +236,9 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
         TextAnchor anchor;
         float fx, fy;  // where the text block sits: 0 left/bottom, 0.5 centre, 1 right/top
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 1},       {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-                          {TextAnchor::LowerRight, 1, 0},      {TextAnchor::UpperRight, 1, 1},
-                          {TextAnchor::MiddleLeft, 0, 0.5f},   {TextAnchor::LowerCenter, 0.5f, 0}};
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 1},     {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                          {TextAnchor::LowerRight, 1, 0},    {TextAnchor::UpperRight, 1, 1},
+                          {TextAnchor::MiddleLeft, 0, 0.5f}, {TextAnchor::LowerCenter, 0.5f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
         t->SetAlignment(c.anchor);

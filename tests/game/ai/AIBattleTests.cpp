@@ -24,7 +24,7 @@ protected:
         ai->aiParam = profile;
     }
     static ConfigAIRecord Passive() {
-        ConfigAIRecord p;  // every rate 0
+        ConfigAIRecord p;          // every rate 0
         p.melee_range = 10000.0f;  // always "in melee range": no ranged task either
         p.strong_atk_range = 10000.0f;
         return p;
@@ -72,7 +72,7 @@ TEST_F(AIBattleTest, MovingNpcBlocksThePlayersCombo) {
     ConfigAIRecord p = Passive();
     p.counter_atk_rate = 100;
     p.defend_move_range = 10000.0f;
-    p.melee_range = 1.0f;          // the NPC keeps walking in
+    p.melee_range = 1.0f;  // the NPC keeps walking in
     p.strong_atk_range = 2.0f;
     StartWithProfile(p);
     ASSERT_TRUE(RunOpening());
@@ -92,7 +92,9 @@ TEST_F(AIBattleTest, IdleNpcWinsOnceThePlayerIsDead) {
     StartWithProfile(Passive());
     ASSERT_TRUE(RunOpening());
     P1()->SetHP(0);
-    ASSERT_TRUE(StepUntil([&] { return npc->stateID() == StateID::NullStateID || npc->currentState == npc->winState.get(); }, 30));
+    ASSERT_TRUE(
+        StepUntil([&] { return npc->stateID() == StateID::NullStateID || npc->currentState == npc->winState.get(); },
+                  30));
     EXPECT_EQ(npc->currentState, npc->winState.get());
 }
 

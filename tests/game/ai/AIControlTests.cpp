@@ -52,8 +52,8 @@ TEST_F(AIDelayedChangeTest, ACancelledChangeLeavesItsRemainderForTheNext) {
     EXPECT_FALSE(ai->isChangingState);
     EXPECT_NEAR(ai->mCurrentDelay, 0.23f, 1e-4);
     Step(50, 0.01);
-    EXPECT_FALSE(ai->isChangingState);  // the cancelled routine never fires
-    ai->ExecuteState(StateID::NullStateID, 0, 0.5f);     // counts down the 0.23 s left, not 0.5 s
+    EXPECT_FALSE(ai->isChangingState);                // the cancelled routine never fires
+    ai->ExecuteState(StateID::NullStateID, 0, 0.5f);  // counts down the 0.23 s left, not 0.5 s
     int t = FireTime();
     EXPECT_GE(t, 25);
     EXPECT_LE(t, 27);

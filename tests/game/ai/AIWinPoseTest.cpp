@@ -13,7 +13,9 @@ TEST_F(AIWinPoseTest, ADelayedChangeDueAfterTheWinIsDropped) {
         StateID id;
         int combo;
         float delay;
-    } cases[] = {{StateID::AtkComboStateID, 0, 0.1f}, {StateID::CounterStateID, 0, 0.3f}, {StateID::DashStateID, 0, 0.0f}};
+    } cases[] = {{StateID::AtkComboStateID, 0, 0.1f},
+                 {StateID::CounterStateID, 0, 0.3f},
+                 {StateID::DashStateID, 0, 0.0f}};
     for (const Case& c : cases) {
         auto* p = MakePlayer(Levels("Rendo", 1), {-40, 25, 0});
         auto* n = MakeNpc(Levels("Jexa", 1), {0, 25, 0}, true);

@@ -51,7 +51,8 @@ class HostileBackdropTest : public ::testing::TestWithParam<HostileBackdrop> {};
 TEST_P(HostileBackdropTest, LogsAndStaysDrawable) {
     engine::LogCapture log;
     BackdropDescription d = ParseBackdrop(GetParam().backdrop, "Map/Test");
-    EXPECT_GE(log.Count(GetParam().logged), 1u) << GetParam().what << ": " << (log.Lines().empty() ? "" : log.Lines()[0]);
+    EXPECT_GE(log.Count(GetParam().logged), 1u)
+        << GetParam().what << ": " << (log.Lines().empty() ? "" : log.Lines()[0]);
     for (const std::string& line : log.Lines()) EXPECT_NE(line.find("Map/Test"), std::string::npos) << line;
     EXPECT_EQ(d.layers.size(), GetParam().layers) << GetParam().what;
     ExpectDrawable(d);
@@ -67,23 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
         HostileBackdrop{"a layer not an object", {{"layers", {42, {{"shapes", {kRect}}}}}}, "'layers[0]'", 1},
         // Once looped for ever: two billion discs.
         HostileBackdrop{"particle count in the billions",
-                        {{"layers", {{{"particles", {{"count", 1000000000}}}}}}}, "'layers[0].particles.count'", 1},
+                        {{"layers", {{{"particles", {{"count", 1000000000}}}}}}},
+                        "'layers[0].particles.count'",
+                        1},
         HostileBackdrop{"negative particle count", {{"layers", {{{"particles", {{"count", -5}}}}}}}, "count", 1},
         HostileBackdrop{"a point far outside any map",
                         {{"layers", {{{"shapes", {{{"type", "rect"}, {"min", {0, 0}}, {"max", {1e30, 10}}}}}}}}},
-                        "'layers[0].shapes[0].max.x'", 1},
+                        "'layers[0].shapes[0].max.x'",
+                        1},
         HostileBackdrop{"a point of three numbers",
                         {{"layers", {{{"shapes", {{{"type", "rect"}, {"min", {0, 0, 0}}, {"max", {1, 1}}}}}}}}},
-                        "expected 2 elements, got 3", 1},
+                        "expected 2 elements, got 3",
+                        1},
         HostileBackdrop{"an unknown shape", {{"layers", {{{"shapes", {{{"type", "spiral"}}}}}}}}, "\"spiral\"", 1},
         HostileBackdrop{"a bad colour", {{"layers", {{{"color", "#nothex"}, {"shapes", {kRect}}}}}}, "not a colour", 1},
         HostileBackdrop{"a gradient stop past the bottom",
-                        {{"layers",
-                          {{{"kind", "sky_gradient"}, {"stops", {{{"t", 0}}, {{"t", 7}}}}}}}},
-                        "'layers[0].stops[1].t'", 1},
+                        {{"layers", {{{"kind", "sky_gradient"}, {"stops", {{{"t", 0}}, {{"t", 7}}}}}}}},
+                        "'layers[0].stops[1].t'",
+                        1},
         HostileBackdrop{"a radius below zero",
                         {{"layers", {{{"shapes", {{{"type", "disc"}, {"center", {0, 0}}, {"radius", -3}}}}}}}},
-                        "radius", 1}));
+                        "radius",
+                        1}));
 
 }  // namespace
 }  // namespace kestrix::test

@@ -136,8 +136,8 @@ TEST_F(BattleFlowTest, WinningTheTutorialMatchGoesStraightBackToTheMenus) {
     StartBattle(BattleSetup{}, 7, "", [] { GameManager::I()->IsTutorialMatch = true; });
     ASSERT_TRUE(RunOpening());
     KillOpponent();
-    ASSERT_TRUE(StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; },
-                          900));
+    ASSERT_TRUE(
+        StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; }, 900));
     GameManager* game = GameManager::I();
     EXPECT_FALSE(game->IsTutorialMatch);
     EXPECT_EQ(game->defaultMenu, MenuId::MainMenu);
@@ -231,8 +231,8 @@ TEST_F(BattleFlowTest, AWonTournamentRoundReportsItsOutcomeAfterLeavingTheScene)
     StartBattle(setup);
     ASSERT_TRUE(RunOpening());
     KillOpponent();
-    ASSERT_TRUE(StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; },
-                          900));
+    ASSERT_TRUE(
+        StepUntil([&] { return world->scenes().GetActiveScene()->buildIndex() == SceneIndex::MainScene; }, 900));
     ASSERT_EQ(InGameManager::Peek(), nullptr);
     BattleOutcome o = ReadBattleOutcome();
     EXPECT_TRUE(o.ended);
@@ -291,8 +291,10 @@ TEST_F(BattleFlowTest, TheEventsTellTheWholeFightOnce) {
     EXPECT_GT(count(BattleEventKind::Hit), 0);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().kind, BattleEventKind::BattleFinished);
-    auto ko = std::find_if(seen.begin(), seen.end(), [](const BattleEvent& e) { return e.kind == BattleEventKind::KnockOut; });
-    auto win = std::find_if(seen.begin(), seen.end(), [](const BattleEvent& e) { return e.kind == BattleEventKind::Win; });
+    auto ko = std::find_if(seen.begin(), seen.end(),
+                           [](const BattleEvent& e) { return e.kind == BattleEventKind::KnockOut; });
+    auto win =
+        std::find_if(seen.begin(), seen.end(), [](const BattleEvent& e) { return e.kind == BattleEventKind::Win; });
     EXPECT_NE(ko->side, win->side);  // `side` of a knock-out is the fighter knocked out
     EXPECT_EQ(ko->detail, 1);        // it ended the fight
     EXPECT_EQ(ko->side == BattleSide::Npc, BattleContext::Current().result.playerWon);

@@ -67,8 +67,9 @@ TEST_F(MeleeTest, FourthStepExitsByBlockChargeOrKi) {
         InputButton held;  // held (BLOCK, CHARGE) or tapped (KI)
         StateID next;
     };
-    for (Case c : {Case{InputButton::BLOCK, StateID::BlockStateID}, Case{InputButton::CHARGE, StateID::ChargeEnergyStateID},
-                   Case{InputButton::KI, StateID::NormalMoveStateID}, Case{InputButton::ATK, StateID::IdleStateID}}) {
+    for (Case c :
+         {Case{InputButton::BLOCK, StateID::BlockStateID}, Case{InputButton::CHARGE, StateID::ChargeEnergyStateID},
+          Case{InputButton::KI, StateID::NormalMoveStateID}, Case{InputButton::ATK, StateID::IdleStateID}}) {
         SetUpFight(200.0f);
         Tap(InputButton::ATK);
         for (int step = 1; step < 4; ++step) {
@@ -289,7 +290,8 @@ TEST_F(StrongAttackTest, MissLastsEndMoveTimeAndAHitLastsUntilTheStrikeEnds) {
     EXPECT_GT(frames, missFrames);
     EXPECT_LT(npc->HP(), hp);
     // The push and then the strike each land once.
-    EXPECT_EQ(hp - npc->HP(), Dame(player, HitDataIndexName::SUPER_ATK_PUSH) + Dame(player, HitDataIndexName::SUPER_ATK_1));
+    EXPECT_EQ(hp - npc->HP(),
+              Dame(player, HitDataIndexName::SUPER_ATK_PUSH) + Dame(player, HitDataIndexName::SUPER_ATK_1));
 }
 
 TEST_F(StrongAttackTest, CounterLungeStoppedByABlockAnswersAsIfStruck) {

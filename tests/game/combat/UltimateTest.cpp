@@ -68,8 +68,9 @@ class UltimateCostTest : public UltimateTest, public ::testing::WithParamInterfa
 TEST_P(UltimateCostTest, ExactlyKiCostEntersAndLeavesZeroLessIsRefused) {
     Fight(GetParam().slug, GetParam().slug);
     for (BaseCharacter* c : {static_cast<BaseCharacter*>(player), static_cast<BaseCharacter*>(npc)}) {
-        FighterUltimateMoveState* ult = c == player ? static_cast<FighterUltimateMoveState*>(player->ultimateMoveState.get())
-                                                    : npc->ultimateMoveState.get();
+        FighterUltimateMoveState* ult = c == player
+                                            ? static_cast<FighterUltimateMoveState*>(player->ultimateMoveState.get())
+                                            : npc->ultimateMoveState.get();
         ASSERT_EQ(ult->kind(), GetParam().kind);
         float cost = ult->kiCost();
         ASSERT_GT(cost, 0.0f);
@@ -84,8 +85,9 @@ TEST_P(UltimateCostTest, ExactlyKiCostEntersAndLeavesZeroLessIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UltimateCostTest,
-                         ::testing::Values(CostCase{"Rendo", UltimateKind::Standard}, CostCase{"Thessa", UltimateKind::S1},
-                                           CostCase{"Jexa", UltimateKind::S2}, CostCase{"Gorran", UltimateKind::S3}));
+                         ::testing::Values(CostCase{"Rendo", UltimateKind::Standard},
+                                           CostCase{"Thessa", UltimateKind::S1}, CostCase{"Jexa", UltimateKind::S2},
+                                           CostCase{"Gorran", UltimateKind::S3}));
 
 struct TutorialCase {
     const char* slug;
@@ -101,7 +103,8 @@ TEST_P(UltimateTutorialTest, OnlyThePlayersStandardUltimateIsFreeDuringTheTutori
     npc->SetKI(npc->maxKI);
     player->ChangeState(player->ultimateMoveState.get());
     npc->ChangeState(npc->ultimateMoveState.get());
-    EXPECT_FLOAT_EQ(player->KI(), GetParam().free ? player->maxKI : player->maxKI - player->ultimateMoveState->kiCost());
+    EXPECT_FLOAT_EQ(player->KI(),
+                    GetParam().free ? player->maxKI : player->maxKI - player->ultimateMoveState->kiCost());
     EXPECT_FLOAT_EQ(npc->KI(), npc->maxKI - npc->ultimateMoveState->kiCost());
     BattleContext::Current().tutorialMode = false;
 }
@@ -143,7 +146,8 @@ TEST_F(UltimateTest, PlayerEntersFromTheChargeWithKiAndIsATeleportTargetOnlyWhil
         bool inCharge = player->ultimateMoveState->_runStateTime < charge;
         Step(1);
         (inCharge ? chargeFrames : after) += player->canBeDashAtk == inCharge ? 1 : 0;
-        if (!inCharge && player->canBeDashAtk) ADD_FAILURE() << "still a target at " << player->ultimateMoveState->_runStateTime;
+        if (!inCharge && player->canBeDashAtk)
+            ADD_FAILURE() << "still a target at " << player->ultimateMoveState->_runStateTime;
     }
     EXPECT_GE(chargeFrames, static_cast<int>(charge * 30.0f) - 1);
     EXPECT_GT(after, 0);
@@ -155,7 +159,8 @@ TEST_F(UltimateTest, AHitDuringTheChargeEndsItAndStopsBeingATarget) {
     player->ChangeState(player->ultimateMoveState.get());
     Step(5);
     ASSERT_TRUE(player->canBeDashAtk);
-    player->OnGetHit(*npc->GetHitData(HitDataIndexName::ATK_COMBO_1), player->transform()->position());  // a normal hit: no knock-away
+    player->OnGetHit(*npc->GetHitData(HitDataIndexName::ATK_COMBO_1),
+                     player->transform()->position());  // a normal hit: no knock-away
     EXPECT_NE(player->stateID(), StateID::UltimateMoveStateID);
     EXPECT_FALSE(player->canBeDashAtk);
 }
@@ -198,7 +203,8 @@ TEST_P(CounterWaveTest, WaveDestroysAnyBlast) {
 
 INSTANTIATE_TEST_SUITE_P(Blasts, CounterWaveTest,
                          ::testing::Values(WaveCase{true, "Effects/KiBlast"}, WaveCase{false, "Effects/KiBlast"},
-                                           WaveCase{false, "Effects/UltimateBlast"}, WaveCase{true, "Effects/GiantBlast"}));
+                                           WaveCase{false, "Effects/UltimateBlast"},
+                                           WaveCase{true, "Effects/GiantBlast"}));
 
 TEST_F(UltimateTest, BeamDestroysBlastsOfEitherOwnerInsideIt) {
     Fight("Rendo", "Jexa");
@@ -240,8 +246,8 @@ TEST_F(UltimateTest, BeamDealsFiveLesserHitsThenTheFinalHitAndStops) {
     for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], 0.15f);
     EXPECT_EQ(beam->hitTime, 5);
     EXPECT_TRUE(beam->isEndSkill);
-    EXPECT_EQ(player->stateID(), StateID::IdleStateID);    // the final hit ends the ultimate
-    EXPECT_FALSE(beam->gameObject()->activeSelf());       // and its exit took the beam back
+    EXPECT_EQ(player->stateID(), StateID::IdleStateID);  // the final hit ends the ultimate
+    EXPECT_FALSE(beam->gameObject()->activeSelf());      // and its exit took the beam back
 }
 
 class ClashTest : public UltimateTest {
@@ -315,8 +321,9 @@ TEST_F(ClashTest, PlayerWhoDoesNotTapLosesTakesTheLoseHitAndIsThenStruck) {
 
 TEST_F(UltimateTest, BeamsPassThroughEachOtherWhenOneFighterIsOutOfTheOthersLine) {
     Fight("Rendo", "Jexa");
-    auto* mine = Launch<Zorvane>(player, "Effects/Beam", player->CalculatorSpawnPosition({20, 3, 0}),
-                                 std::atan2(player->GetAtkDirection().y, player->GetAtkDirection().x) * engine::kRad2Deg);
+    auto* mine =
+        Launch<Zorvane>(player, "Effects/Beam", player->CalculatorSpawnPosition({20, 3, 0}),
+                        std::atan2(player->GetAtkDirection().y, player->GetAtkDirection().x) * engine::kRad2Deg);
     auto* theirs = Launch<Zorvane>(npc, "Effects/Beam", {30, -80, 0}, 90.0f);  // crosses, aimed at the sky
     ASSERT_TRUE(mine && theirs);
     int hp = npc->HP();
@@ -354,8 +361,8 @@ TEST_F(UltimateTest, OrbGrindsAtAFifthOfItsSpeedThenFliesOnAtFullSpeed) {
     ASSERT_TRUE(orb->isEndSkill);
     EXPECT_GT(slowFrames, 0);
     EXPECT_EQ(orb->hitTime, 5);
-    EXPECT_EQ(hp - npc->HP(), 5 * Dame(player, HitDataIndexName::ULTIMATE_MOVE_1) +
-                                  Dame(player, HitDataIndexName::ULTIMATE_MOVE_0));
+    EXPECT_EQ(hp - npc->HP(),
+              5 * Dame(player, HitDataIndexName::ULTIMATE_MOVE_1) + Dame(player, HitDataIndexName::ULTIMATE_MOVE_0));
     EXPECT_FLOAT_EQ(orb->currentSpeed, orb->moveSpeed);
     Vector3 p = orb->transform()->position();
     Step(3);
@@ -386,7 +393,7 @@ TEST_P(OrbEdgeTest, OrbEndsOneSecondAfterLeavingTheSquare) {
     EXPECT_TRUE(orb->isLeaving);
     Step(26);  // 0.87 s
     EXPECT_TRUE(orb->gameObject()->activeSelf());
-    Step(6);   // 1.07 s
+    Step(6);  // 1.07 s
     EXPECT_FALSE(orb->gameObject()->activeSelf());
 }
 
@@ -450,7 +457,8 @@ TEST_F(UltimateTest, RingOfEightIsSpacedFortyFiveDegreesFiveUnitsOutStartingAtTh
         float steps = std::remainder(rel, 360.0f) / 45.0f;
         int k = static_cast<int>(std::lround(steps)) & 7;
         EXPECT_NEAR(steps, std::round(steps), 1e-3f);
-        EXPECT_NEAR(std::remainder(b->transform()->eulerZ() - (base + 45.0f * static_cast<float>(k)), 360.0f), 0.0f, 0.01f);
+        EXPECT_NEAR(std::remainder(b->transform()->eulerZ() - (base + 45.0f * static_cast<float>(k)), 360.0f), 0.0f,
+                    0.01f);
         seen[static_cast<size_t>(k)] = true;
         EXPECT_EQ(b->hitData.index, HitDataIndexName::ULTIMATE_MOVE_0);
     }

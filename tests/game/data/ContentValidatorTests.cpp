@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool AnyContains(const std::vector<std::string>& lines, const std::string& needle) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(needle) != std::string::npos; });
 }
 
 std::string Join(const std::vector<std::string>& lines) {
@@ -61,7 +62,7 @@ TEST_F(BrokenContent, ReportsMistypedFieldsMissingFormsAndRosterRules) {
     ContentRootGuard guard(root);
     auto problems = ValidateContent();
     std::string all = Join(problems);
-    EXPECT_TRUE(AnyContains(problems, "unlock_price")) << all;       // mistyped member
+    EXPECT_TRUE(AnyContains(problems, "unlock_price")) << all;  // mistyped member
     EXPECT_TRUE(AnyContains(problems, "duplicate name")) << all;
     EXPECT_TRUE(AnyContains(problems, "CharacterInfo/Missing_1")) << all;
     EXPECT_TRUE(AnyContains(problems, "need at least 40")) << all;
@@ -78,7 +79,7 @@ TEST_F(BrokenContent, ReportsBadFormData) {
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     };
-    replace("\"index\": 1,", "\"index\": 0,");              // drops ATK_COMBO_1
+    replace("\"index\": 1,", "\"index\": 0,");  // drops ATK_COMBO_1
     replace("\"clip\": \"Sounds/Fighter/teleport_", "\"clip\": \"Sounds/Fighter/nothing_");
     Write("CharacterInfo/Rendo_1.json", text);
     ContentRootGuard guard(root);

@@ -30,7 +30,9 @@ protected:
         if (beam != nullptr) beam->StartSkill(owner);
         return beam;
     }
-    static EffectRenderer* Piece(engine::Transform* piece) { return piece->gameObject()->GetComponent<EffectRenderer>(); }
+    static EffectRenderer* Piece(engine::Transform* piece) {
+        return piece->gameObject()->GetComponent<EffectRenderer>();
+    }
     PlayerControl* player = nullptr;
     NpcControl* npc = nullptr;
     engine::DrawList list{engine::DrawSpace::World};
@@ -86,7 +88,8 @@ TEST_F(BeamDrawTest, MiddleRepeatsAlongTheBeamWhileTheCapsKeepTheirSize) {
     ASSERT_FALSE(list.items().empty());
     const engine::DrawItem& cap = list.items()[0];
     float capRight = -1e9f;
-    for (uint32_t k = 0; k < cap.vertexCount; ++k) capRight = std::max(capRight, list.vertices()[cap.firstVertex + k].position.x);
+    for (uint32_t k = 0; k < cap.vertexCount; ++k)
+        capRight = std::max(capRight, list.vertices()[cap.firstVertex + k].position.x);
     EXPECT_NEAR(capRight, beam->endPoint->position().x, 0.5f);
 }
 

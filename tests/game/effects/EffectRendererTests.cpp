@@ -63,15 +63,16 @@ TEST_P(BrokenLookTest, IsRefusedNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLookTest,
-    ::testing::Values(BrokenCase{"unknown kind", "/shapes/0/kind", "lightning", "'shapes[0].kind' is \"lightning\""},
-                      BrokenCase{"bad colour", "/colors/rim", "#zz1234", "not a colour"},
-                      BrokenCase{"too many particles", "/shapes/2/count", 1000, "'shapes[2].count' = 1000 is outside 1..64"},
-                      BrokenCase{"particles without life", "/shapes/2/lifetime/min", 0.0, "'shapes[2].lifetime' must be positive"},
-                      BrokenCase{"glow without radius", "/shapes/1/radius", "big", "'shapes[1].radius' expected number"},
-                      BrokenCase{"unknown tint", "/tint", "sparkly", "'tint'"},
-                      BrokenCase{"unknown blend", "/blend", "screen", "'blend'"},
-                      BrokenCase{"alpha above one", "/shapes/0/alpha", 2.0, "'shapes[0].alpha' = 2 is outside 0..1"},
-                      BrokenCase{"no shapes", "/shapes", "none", "'shapes' expected array"}));
+    ::testing::Values(
+        BrokenCase{"unknown kind", "/shapes/0/kind", "lightning", "'shapes[0].kind' is \"lightning\""},
+        BrokenCase{"bad colour", "/colors/rim", "#zz1234", "not a colour"},
+        BrokenCase{"too many particles", "/shapes/2/count", 1000, "'shapes[2].count' = 1000 is outside 1..64"},
+        BrokenCase{"particles without life", "/shapes/2/lifetime/min", 0.0, "'shapes[2].lifetime' must be positive"},
+        BrokenCase{"glow without radius", "/shapes/1/radius", "big", "'shapes[1].radius' expected number"},
+        BrokenCase{"unknown tint", "/tint", "sparkly", "'tint'"},
+        BrokenCase{"unknown blend", "/blend", "screen", "'blend'"},
+        BrokenCase{"alpha above one", "/shapes/0/alpha", 2.0, "'shapes[0].alpha' = 2 is outside 0..1"},
+        BrokenCase{"no shapes", "/shapes", "none", "'shapes' expected array"}));
 
 // ---- every template draws ----
 

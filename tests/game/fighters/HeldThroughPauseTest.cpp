@@ -78,16 +78,14 @@ TEST_F(HeldThroughPauseTest, AChargeHeldThroughAPauseKeepsGoingWithoutASecondWin
 TEST_F(HeldThroughPauseTest, WhatChangesDuringThePauseCountsOnlyAfterIt) {
     struct Case {
         const char* name;
-        bool heldBefore;       // BLOCK held (and the fighter blocking) when the pause begins
-        bool heldAfter;        // BLOCK held when it ends
+        bool heldBefore;  // BLOCK held (and the fighter blocking) when the pause begins
+        bool heldAfter;   // BLOCK held when it ends
         StateID whileFrozen;
         StateID firstFrameBack;
     };
     const Case cases[] = {
-        {"let go during the pause: the block ends after it", true, false, StateID::BlockStateID,
-         StateID::IdleStateID},
-        {"taken up during the pause: no block while frozen", false, true, StateID::IdleStateID,
-         StateID::BlockStateID},
+        {"let go during the pause: the block ends after it", true, false, StateID::BlockStateID, StateID::IdleStateID},
+        {"taken up during the pause: no block while frozen", false, true, StateID::IdleStateID, StateID::BlockStateID},
         {"never held", false, false, StateID::IdleStateID, StateID::IdleStateID},
     };
     for (const Case& c : cases) {

@@ -98,8 +98,9 @@ TEST_F(HitReceptionTest, BlockStopsNormalAndHardButNotBrokenHits) {
         bool damaged;
         StateID after;
     };
-    for (Case c : {Case{HitType::Normal, false, StateID::BlockStateID}, Case{HitType::Hard, false, StateID::BlockStateID},
-                   Case{HitType::Broken, true, StateID::HitNormalStateID}}) {
+    for (Case c :
+         {Case{HitType::Normal, false, StateID::BlockStateID}, Case{HitType::Hard, false, StateID::BlockStateID},
+          Case{HitType::Broken, true, StateID::HitNormalStateID}}) {
         SetUpFight({0, 25, 0}, {200, 25, 0});
         Controls().PressBotButton(InputButton::BLOCK);
         Step(1);
@@ -208,8 +209,8 @@ TEST_F(EndOfFightTest, OpponentDeathEndsTheBattleOnlyWhenTheRunIsOver) {
         int beaten;  // survival opponents already beaten
         bool ends;
     };
-    for (Case c : {Case{GameMode::VERSUS, 0, true}, Case{GameMode::SURVIVAL, 1, false},
-                   Case{GameMode::SURVIVAL, 4, true}}) {
+    for (Case c :
+         {Case{GameMode::VERSUS, 0, true}, Case{GameMode::SURVIVAL, 1, false}, Case{GameMode::SURVIVAL, 4, true}}) {
         GameManager::I()->gameMode = c.mode;
         GameManager::I()->arcadeLastEnemy.assign(static_cast<size_t>(c.beaten), 3);
         auto* p = MakePlayer(Levels("Rendo", 1), {0, 25, 0});

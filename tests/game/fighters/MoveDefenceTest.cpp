@@ -112,9 +112,10 @@ TEST_F(MoveDefenceTest, TeleportOnlyToAKnockedAwayOpponentWithEnoughKi) {
             EXPECT_LE(offset.Magnitude(), 20.0f + 1e-3f);  // shortened where the map would cut it
             engine::Vector2 arrived = (player->transform()->position() - npc->transform()->position()).XY();
             EXPECT_NEAR((arrived - offset).Magnitude(), 0.0f, 1e-3f);
-            auto expected = std::fabs(offset.x) <= std::fabs(offset.y)
-                                ? (offset.y <= 0 ? AnimationIndex::TELEPORT_ATK_UP : AnimationIndex::TELEPORT_ATK_DOWN)
-                                : (offset.x <= 0 ? AnimationIndex::TELEPORT_ATK_FORWARD : AnimationIndex::TELEPORT_ATK_BACK);
+            auto expected =
+                std::fabs(offset.x) <= std::fabs(offset.y)
+                    ? (offset.y <= 0 ? AnimationIndex::TELEPORT_ATK_UP : AnimationIndex::TELEPORT_ATK_DOWN)
+                    : (offset.x <= 0 ? AnimationIndex::TELEPORT_ATK_FORWARD : AnimationIndex::TELEPORT_ATK_BACK);
             EXPECT_EQ(player->animator->mCurrentAnimationIndex, expected);
             // The teleport attack's "Hit" event lands the dash hit.
             Step(8);

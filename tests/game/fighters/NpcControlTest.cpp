@@ -124,7 +124,8 @@ protected:
             int phase = (frame / 45) % 6;
             tc.SetBotAxis(InputAxis::Horizontal, phase == 0 ? 1.0f : (phase == 3 ? -1.0f : 0.0f));
             tc.SetBotAxis(InputAxis::Vertical, phase == 4 ? 0.5f : 0.0f);
-            (frame % 9 == 0 && phase == 1) ? tc.PressBotButton(InputButton::ATK) : tc.ReleaseBotButton(InputButton::ATK);
+            (frame % 9 == 0 && phase == 1) ? tc.PressBotButton(InputButton::ATK)
+                                           : tc.ReleaseBotButton(InputButton::ATK);
             (phase == 2 && frame % 45 < 30) ? tc.PressBotButton(InputButton::CHARGE)
                                             : tc.ReleaseBotButton(InputButton::CHARGE);
             (phase == 5 && frame % 15 == 0) ? tc.PressBotButton(InputButton::KI) : tc.ReleaseBotButton(InputButton::KI);

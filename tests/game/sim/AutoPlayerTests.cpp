@@ -32,8 +32,7 @@ bool AnyInput(const InputManager& in) {
 
 TEST_F(AutoPlayerTest, PicksAProfileOfTheAskedDifficulty) {
     ASSERT_TRUE(ConfigDataManager::LoadAll());
-    for (GameDifficult skill :
-         {GameDifficult::EASY, GameDifficult::MEDIUM, GameDifficult::HARD, GameDifficult::HELL}) {
+    for (GameDifficult skill : {GameDifficult::EASY, GameDifficult::MEDIUM, GameDifficult::HARD, GameDifficult::HELL}) {
         AutoPlayer* bot = AttachAutoPlayer(skill, 3);
         ASSERT_NE(bot, nullptr) << GameDifficultName(skill);
         EXPECT_EQ(bot->profile().diffcult, static_cast<int>(skill)) << GameDifficultName(skill);

@@ -67,9 +67,23 @@ TEST(SimRunner, TheJsonSummaryCarriesEveryFieldOfTheBatch) {
     const sim::BatchSummary sum = PlayBatch(s);
     const std::string text = sim::BatchJson(s, sum);
     nlohmann::json j = nlohmann::json::parse(text);
-    const char* keys[] = {"matches", "player_wins", "npc_wins", "unfinished", "opponents_defeated", "frames_total",
-                          "mean_frames_per_match", "wall_seconds", "frames_per_second", "threads", "seed", "mode",
-                          "difficulty", "player_skill", "max_frames", "state_hash", "fighters"};
+    const char* keys[] = {"matches",
+                          "player_wins",
+                          "npc_wins",
+                          "unfinished",
+                          "opponents_defeated",
+                          "frames_total",
+                          "mean_frames_per_match",
+                          "wall_seconds",
+                          "frames_per_second",
+                          "threads",
+                          "seed",
+                          "mode",
+                          "difficulty",
+                          "player_skill",
+                          "max_frames",
+                          "state_hash",
+                          "fighters"};
     EXPECT_EQ(j.size(), std::size(keys));
     for (const char* k : keys) EXPECT_TRUE(j.contains(k)) << k;
     EXPECT_EQ(j["matches"], 4);
@@ -104,8 +118,11 @@ TEST(SimRunner, RefusesFightersAndMapsThatDoNotExist) {
     struct Case {
         int player, npc, map, status;
     };
-    const Case cases[] = {{-1, -1, -1, 0}, {fighters - 1, 0, maps - 1, 0}, {fighters, -1, -1, 2},
-                          {0, fighters, -1, 2}, {-1, -1, maps, 2}};
+    const Case cases[] = {{-1, -1, -1, 0},
+                          {fighters - 1, 0, maps - 1, 0},
+                          {fighters, -1, -1, 2},
+                          {0, fighters, -1, 2},
+                          {-1, -1, maps, 2}};
     for (const Case& c : cases) {
         sim::BatchSettings s;
         s.player = c.player;

@@ -204,8 +204,7 @@ TEST_F(BattleScreenTest, PressesAwayFromInterfaceButtonsStillDriveTheControls) {
         EXPECT_EQ(Controls().virtualControls().joystickActive(), c.joystick) << c.where;
         if (c.joystick) {
             EXPECT_GT(Controls().GetAxis(engine::InputAxis::Horizontal), 0.5f) << c.where;
-            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + 100, 0.5f)
-                << c.where;  // the knob follows the drag
+            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + 100, 0.5f) << c.where;  // the knob follows the drag
         } else {
             EXPECT_TRUE(Controls().GetButton(c.held)) << c.where;
         }
@@ -227,13 +226,12 @@ TEST_F(BattleScreenTest, ThePushButtonIsAScreenTapClearOfTheOtherControls) {
     float w = r.w * grow, h = r.h * grow;
     engine::CanvasRect onScreen{r.x + (r.w - w) * 0.5f, 720.0f - (r.y + r.h * 0.5f) - h * 0.5f, w, h};
     const auto& layout = Controls().virtualControls().layout();
-    for (Vector2 corner :
-         {Vector2{onScreen.x, onScreen.y}, Vector2{onScreen.x, onScreen.y + onScreen.h - 1}}) {
+    for (Vector2 corner : {Vector2{onScreen.x, onScreen.y}, Vector2{onScreen.x, onScreen.y + onScreen.h - 1}}) {
         EXPECT_FALSE(layout.joystickRegion.Contains(corner)) << "the push button overlaps the joystick area";
     }
     for (const auto& b : layout.buttons) {
-        EXPECT_TRUE(onScreen.x + onScreen.w <= b.x || b.x + b.w <= onScreen.x ||
-                    onScreen.y + onScreen.h <= b.y || b.y + b.h <= onScreen.y)
+        EXPECT_TRUE(onScreen.x + onScreen.w <= b.x || b.x + b.w <= onScreen.x || onScreen.y + onScreen.h <= b.y ||
+                    b.y + b.h <= onScreen.y)
             << "the push button overlaps a fighter button";
     }
     Pointer(1, PointerPhase::Down, ScreenCentre(push));
@@ -305,8 +303,8 @@ TEST_F(BattleScreenTest, TheViewDrawsTheHudsNumbersScalesAndBanners) {
 TEST_F(BattleScreenTest, ArrowsAndConfirmSteerTheFighterNotTheHudButtons) {
     Fight();
     // Moving with the arrows and pushing with Return must not walk to the pause button and press it.
-    for (int key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN,
-                    SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}) {
+    for (int key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN,
+                    SDL_SCANCODE_RETURN}) {
         PressKey(key);
     }
     EXPECT_FALSE(pause->isOpen());

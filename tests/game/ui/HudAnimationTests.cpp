@@ -32,9 +32,7 @@ protected:
         }
         return false;
     }
-    static float ScaleOf(const engine::Ref<engine::GameObject>& go) {
-        return go->transform()->localScale().x;
-    }
+    static float ScaleOf(const engine::Ref<engine::GameObject>& go) { return go->transform()->localScale().x; }
 
     test::TempDir dir;
     AudioManager* audio = nullptr;
@@ -75,7 +73,7 @@ TEST_F(HudAnimationTest, AHitInsideTheWindowStaysOpaqueAndRestartsTheGrowthAtIts
     EXPECT_FLOAT_EQ(gui->comboTextScaleP2, target * 0.8f);
     Step(1);
     EXPECT_FLOAT_EQ(gui->comboTextAlphaP2, 1.0f);  // the fade-in starts from where the text was
-    Step(40);  // the first hit's window has passed; the second's has not
+    Step(40);                                      // the first hit's window has passed; the second's has not
     EXPECT_TRUE(gui->comboPanelP2Shown);
     EXPECT_EQ(gui->mHitCounterP2, 2);
     EXPECT_NEAR(gui->comboTextScaleP2, target, 1e-5);
@@ -91,12 +89,11 @@ TEST_F(HudAnimationTest, StartBannersScaleInHoldAndLeaveWithTheirSounds) {
     EXPECT_TRUE(Playing(MenuSoundIndex::READY));
     EXPECT_FALSE(Playing(MenuSoundIndex::FIGHT));
     const Check ready[] = {
-        {0, true, 0.0f, 0.0f},     // the authored scale before it grows
-        {3, true, 0.3f, 1.2f},     // growing
-        {9, true, 1.0f, 1.0f},     // full and holding
-        {35, true, 1.0f, 1.0f},
-        {40, true, 0.3f, 0.8f},    // shrinking away
-        {45, true, 0.0f, 0.0f},    // gone, still up for 0.5 s
+        {0, true, 0.0f, 0.0f},                            // the authored scale before it grows
+        {3, true, 0.3f, 1.2f},                            // growing
+        {9, true, 1.0f, 1.0f},                            // full and holding
+        {35, true, 1.0f, 1.0f},  {40, true, 0.3f, 0.8f},  // shrinking away
+        {45, true, 0.0f, 0.0f},                           // gone, still up for 0.5 s
         {58, false, 0.0f, 0.0f},
     };
     int at = 0;

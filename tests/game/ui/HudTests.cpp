@@ -46,9 +46,14 @@ TEST_F(HudTest, KiShowsTruncatedPercent) {
         float ki;
         float max;
         const char* text;
-    } cases[] = {{99.9f, 100, "99%"}, {0.0f, 100, "0%"},    {100.0f, 100, "100%"},
+    } cases[] = {{99.9f, 100, "99%"},
+                 {0.0f, 100, "0%"},
+                 {100.0f, 100, "100%"},
                  // Stored ki may pass the maximum; the gauge stops at full. Forms with a larger maximum show a share.
-                 {150.5f, 100, "100%"}, {60.0f, 120, "50%"}, {130.0f, 120, "100%"}, {-3.0f, 100, "0%"}};
+                 {150.5f, 100, "100%"},
+                 {60.0f, 120, "50%"},
+                 {130.0f, 120, "100%"},
+                 {-3.0f, 100, "0%"}};
     for (const auto& c : cases) {
         hub->SetKi(c.ki, c.max);
         EXPECT_EQ(hub->kiText, c.text) << c.ki << "/" << c.max;
@@ -65,7 +70,7 @@ TEST_F(HudTest, ComboCounterCountsWithinTheWindowAndRestartsAfter) {
         Step(15);  // 0.5 s
     }
     EXPECT_EQ(gui->mHitCounterP2, 0);  // the other side's counter is untouched
-    Step(60);  // 2 s after the third hit: the panel has gone
+    Step(60);                          // 2 s after the third hit: the panel has gone
     EXPECT_FALSE(gui->comboPanelP1Shown);
     gui->OnP2GetHit();
     EXPECT_EQ(gui->mHitCounterP1, 1);

@@ -9,8 +9,8 @@ namespace {
 
 // The names are the templates' names under "Prefabs/UI/" and the order the game prepares them in.
 TEST(MenuIdTest, NamesPrintAsTheTemplatesAndReadBack) {
-    const char* expected[] = {"MainMenu",          "CasinoMenu",         "CollectionMenu",     "SelectModeMenu",
-                              "SelectFighterMenu", "TournamentMainMenu", "SettingMenu",        "PrepareFightMenu",
+    const char* expected[] = {"MainMenu",          "CasinoMenu",         "CollectionMenu",       "SelectModeMenu",
+                              "SelectFighterMenu", "TournamentMainMenu", "SettingMenu",          "PrepareFightMenu",
                               "EmptyMenu",         "PauseMenu",          "TournamentRewardMenu", "RewardMenu",
                               "TowerModeMainMenu", "TowerRewardMenu"};
     ASSERT_EQ(std::size(expected), static_cast<size_t>(MenuId::Count));

@@ -20,7 +20,8 @@ class UIFlashFXTest : public test::WorldFixture {};
 // place, the button swells to about 1.1 and back, and it starts again.
 TEST_F(UIFlashFXTest, SweepsFadesAndSwellsInALoop) {
     engine::GameObject* canvas = engine::UI::CreateCanvas("Canvas");
-    engine::UIImage* button = engine::UI::CreateImage("PushButton", canvas->transform(), engine::Color::White(), {}, {150, 110});
+    engine::UIImage* button =
+        engine::UI::CreateImage("PushButton", canvas->transform(), engine::Color::White(), {}, {150, 110});
     engine::UIImage* shine =
         engine::UI::CreateImage("UIFlashFX", button->transform(), engine::Color{1, 1, 1, 0}, {-40, 10}, {40, 90});
     auto* flash = button->gameObject()->AddComponent<UIFlashFX>();
@@ -50,7 +51,8 @@ TEST_F(UIFlashFXTest, SweepsFadesAndSwellsInALoop) {
 
 TEST_F(UIFlashFXTest, WithoutItsImageItDoesNothing) {
     engine::GameObject* canvas = engine::UI::CreateCanvas("Canvas");
-    engine::UIImage* button = engine::UI::CreateImage("Plain", canvas->transform(), engine::Color::White(), {}, {150, 110});
+    engine::UIImage* button =
+        engine::UI::CreateImage("Plain", canvas->transform(), engine::Color::White(), {}, {150, 110});
     auto* flash = button->gameObject()->AddComponent<UIFlashFX>();
     Step(90);
     EXPECT_FALSE(flash->mFlashFX);
