@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "battle/Backdrop.h"
 #include "data/ConfigRecords.h"
+#include "effects/EffectDesign.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/resources/Records.h"
 #include "fighters/CharacterInfo.h"
@@ -38,5 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAs<std::vector<ConfigBattleMapRecord>>(rows);
     ReadAs<std::vector<ConfigGameModeRecord>>(rows);
     ReadAs<std::vector<ConfigDailyMissionRecord>>(rows);
+    // An effect look and a map backdrop (a map's "backdrop" member, or the whole document).
+    EffectDesign look;
+    std::string error;
+    (void)ParseEffectDesign(json, "fuzz", look, error);
+    const nlohmann::json& backdrop = json.is_object() && json.contains("backdrop") ? json["backdrop"] : json;
+    (void)ParseBackdrop(backdrop, "fuzz");
     return 0;
 }

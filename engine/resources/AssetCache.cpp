@@ -2,7 +2,8 @@
 
 #include <map>
 #include <mutex>
-#include <tuple>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -26,7 +27,8 @@ struct KeyLess {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-        return std::tie(a.kind, a.path) < std::tie(b.kind, b.path);
+        if (a.kind != b.kind) return std::less<const void*>{}(a.kind, b.kind);
+        return std::string_view(a.path) < std::string_view(b.path);
     }
 };
 
