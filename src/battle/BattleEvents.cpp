@@ -29,7 +29,8 @@ constexpr const char* kNames[] = {"battle_started",
                                   "opening",
                                   "camera",
                                   "hp",
-                                  "ki"};
+                                  "ki",
+                                  "transformed"};
 static_assert(std::size(kNames) == static_cast<size_t>(BattleEventKind::Count));
 constexpr const char* kSides[] = {"player", "npc", "none"};
 }  // namespace
@@ -67,6 +68,7 @@ std::string BattleEventJson(const BattleEvent& e) {
             break;
         case BattleEventKind::KnockOut: add(R"(,"final":%s)", e.detail != 0 ? "true" : "false"); break;
         case BattleEventKind::FighterSpawned: add(R"(,"fighter":%d)", e.value); break;
+        case BattleEventKind::Transformed: add(R"(,"form":%d)", e.value); break;
         case BattleEventKind::Opening: add(R"(,"step":%d)", e.detail); break;
         case BattleEventKind::CameraCue: add(R"(,"cue":%d)", e.detail); break;
         case BattleEventKind::HpChanged: add(R"(,"hp":%d,"max":%d)", e.value, e.detail); break;

@@ -30,6 +30,7 @@ enum class BattleEventKind : uint8_t {
     CameraCue,            ///< what the camera should show of `side`: detail = CameraCue (not printed)
     HpChanged,            ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
     KiChanged,            ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
+    Transformed,          ///< `side`'s fighter reached a new form: value = its power level (0 = base form)
     Count
 };
 

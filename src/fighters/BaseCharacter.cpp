@@ -318,6 +318,7 @@ void BaseCharacter::PowerUpLevel() {
     MakeUltimateState(next.ultimateCustom);
     LoadStateData();
     if (AudioHandle* a = audioHandle.Get(); a != nullptr && !a->isMute) a->LoadAudio(next.soundData);
+    Report(BattleEventKind::Transformed, currentPowerLevel);
 }
 
 // ---- hits ----

@@ -36,10 +36,11 @@ std::vector<MenuSound> AudioManager::DefaultSounds() {
 }
 
 std::vector<Music> AudioManager::DefaultMusics() {
-    // Mixed below the fighters' sounds.
+    // Mixed well below the fighters' sounds: at 0.28 the battle loop's loud bars sit about 11 dB under
+    // a typical hit or swing (tools/audio/mix_levels.py measures it).
     return {
-        {MusicIndex::MAIN, "Music/menu", 0.5f, 1.0f, {}},
-        {MusicIndex::BATTLE, "Music/battle", 0.45f, 1.0f, {}},
+        {MusicIndex::MAIN, "Music/menu", 0.4f, 1.0f, {}},
+        {MusicIndex::BATTLE, "Music/battle", 0.28f, 1.0f, {}},
     };
 }
 

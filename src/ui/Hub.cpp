@@ -5,10 +5,23 @@
 #include <cstdio>
 
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 
 namespace kestrix {
 
-void Hub::SetAvatar(const std::string& image) { avatarPath = "UI/MenuAvatar/" + image; }
+void Hub::SetAvatar(const std::string& image) {
+    avatarImage = image;
+    avatarPath = "UI/MenuAvatar/" + image;
+}
+
+void Hub::SetAvatarForm(int form) {
+    std::string path = "UI/MenuAvatar/" + avatarImage;
+    if (form > 0) {
+        std::string own = path + "_" + std::to_string(form + 1);
+        if (engine::Resources::Exists(own, {".png"})) path = std::move(own);
+    }
+    avatarPath = std::move(path);
+}
 
 void Hub::SetHp(int hp, int maxHP) {
     lastHp = hp;

@@ -11,6 +11,7 @@ namespace kestrix {
 class Hub : public engine::Component {
 public:
     std::string avatarPath;     ///< "UI/MenuAvatar/<image>" of IMG_AVATAR
+    std::string avatarImage;    ///< the fighter record's `image` (its base form's avatar)
     float hpFill = 1.0f;        ///< IMG_HP fill amount
     float delayHpFill = 1.0f;   ///< IMG_DELAYHP fill amount
     std::string kiText = "0%";  ///< TXT_KI
@@ -21,6 +22,9 @@ public:
 
     /// Loads the avatar "UI/MenuAvatar/{0}".
     void SetAvatar(const std::string& image);
+    /// The avatar of power level `form`: "UI/MenuAvatar/<image>_<form + 1>" for a transformed form,
+    /// the base avatar for form 0 or when that form has no avatar of its own.
+    void SetAvatarForm(int form);
     /// HP bar = hp / maxHP; the trailing bar snaps on healing, else waits 0.8 s.
     void SetHp(int hp, int maxHP);
     /// "{0}%": ki as a share of `maxKi`, truncated toward zero, at most 100 %.

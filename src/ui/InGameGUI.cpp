@@ -63,6 +63,9 @@ void InGameGUI::OnBattleEvent(const BattleEvent& e) {
             }
             break;
         }
+        case BattleEventKind::Transformed:
+            if (hub != nullptr) hub->SetAvatarForm(e.value);
+            break;
         case BattleEventKind::Hit:
             // The counter of the side that landed the hit goes on.
             if (!e.blocked) Advance(e.side == BattleSide::Player ? p2Combo_ : p1Combo_);

@@ -61,7 +61,11 @@ def build(writer):
     skins = [kfighters.STICKMAN_LOOK]
     for f in ROSTER:
         for k in range(f["forms"]):
-            skins.append(kfighters.form_look(f, k))
+            look = kfighters.form_look(f, k)
+            # Proportions and hair cut only shape the drawing: the art generators read them from here.
+            look["build"] = f["build"]
+            look["cut"] = f["cut"]
+            skins.append(look)
     writer.add("Art/FighterLooks.json", {
         "bodyTypes": [{"skeleton_set_index": i, "name": n} for i, n in enumerate(BODY_NAMES)],
         "hairShapes": kfighters.HAIR_SHAPES,
@@ -204,7 +208,8 @@ an empty string means none.
   from its top-left, radius as a fraction of the view height). A shape's own `color` overrides the
   layer's. The air layer holds one `particles` block that wraps inside its area.
 - Looks: `hair` is one of the hair shapes and `extras` a list of the extras defined at the top of
-  `Art/FighterLooks`.
+  `Art/FighterLooks`; `build` ("", "lean", "broad", "stout") reshapes the body on the set's bones and
+  `cut` picks a cut of the hair shape, so fighters of one family share a shape but not a silhouette.
 
 ## Special aura forms
 

@@ -34,6 +34,31 @@ def family(image):
     return re.sub(r"\d+$", "", name.split("_")[0])
 
 
+def _mix(a, b, t):
+    pa = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    pb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02x" % int(round(x + (y - x) * t)) for x, y in zip(pa, pb))
+
+
+def form_avatar(base, look):
+    """The base avatar entry repainted in a transformed form's look."""
+    c = look["colors"]
+    av = dict(base)
+    av.update({
+        "skin": look["skin"],
+        "background": _mix("#101018", c["accent"], 0.34),
+        "backgroundEdge": _mix("#06060a", c["accent"], 0.14),
+        "rim": c["accent"],
+        "primary": c["primary"],
+        "secondary": c["secondary"],
+        "skinTone": c["skin"],
+        "hairColor": c["hair"],
+        "hair": look["hair"],
+        "eyes": _mix(c["accent"], "#ffffff", 0.35),
+    })
+    return av
+
+
 def plan_avatars():
     with open(os.path.join(CONTENT, "Art", "Avatars.json"), encoding="utf-8") as f:
         images = json.load(f)["images"]
@@ -53,6 +78,25 @@ def plan_avatars():
         sub = members.get((av["hair"], fam), 0)
         members[(av["hair"], fam)] = sub + 1
         jobs.append(("avatar", av["image"], av, looks.get(av["skin"]), variant, sub))
+    # Every transformed form gets its own avatar, "<image>_<form>" (form 2, 3, 4): the HUD swaps to
+    # it when the fighter transforms. The base avatar's framing stays; colours, hair, extras and the
+    # glow outline come from the form's look.
+    taken = {av["image"] for av in images}
+    for av in images:
+        if not av.get("fighter"):
+            continue
+        for look in sorted((s for s in looks.values() if s.get("fighter") == av["fighter"] and s.get("form", 0) > 0),
+                           key=lambda s: s["form"]):
+            name = "%s_%d" % (av["image"], look["form"] + 1)
+            if name in taken:
+                raise SystemExit("avatar %s of %s clashes with another image" % (name, look["skin"]))
+            taken.add(name)
+            form_av = form_avatar(av, look)
+            fam = family(av["image"])
+            keyed = families.setdefault(form_av["hair"], [])
+            if fam not in keyed:
+                keyed.append(fam)
+            jobs.append(("avatar", name, form_av, look, keyed.index(fam), 0))
     if not any(av["image"] == "Stickman" for av in images):
         stick = looks.get("Stickman", {}).get("colors", {})
         jobs.append(("stickman", "Stickman", stick))

@@ -5,8 +5,10 @@ set index content/Skeletons/SkeletonSets.json.
     python3 tools/skeleton/gen_skeletons.py          # write the files
     python3 tools/skeleton/gen_skeletons.py --check  # fail if they are out of date
 
-To look at the result, run the skeleton tests with KESTRIX_SKELETON_PREVIEW=<dir>:
-they save contact sheets of every body type there.
+To look at the result, `python3 tools/skeleton/contact_sheet.py` draws the roster on one image
+(`--silhouette` for the black shapes). Every pair of fighters of one set must differ in two of
+head, build, outfit and accessories (klooks.look_alikes); the tool lists the pairs that do not
+and `--check` fails on them.
 
 Standard library only and deterministic: the same inputs give the same bytes.
 Inputs: content/Art/FighterLooks.json (one skin per look; built-in samples
@@ -143,7 +145,7 @@ def default_skin(body):
     return {"name": "default", "attachments": atts}
 
 
-def skin_for(body, look, slot_names):
+def skin_for(body, look, slot_names, prev_look=None):
     colors = dict(klooks.NEUTRAL)
     colors.update(look.get("colors") or {})
     roles = klooks.roles(colors)
@@ -151,10 +153,25 @@ def skin_for(body, look, slot_names):
     slot_roles = {name: part.role for name, part in body.parts.items()}
     hr = body.d["head_r"]
 
+    build = look.get("build") or ""
+    if build:
+        # Same bones, other proportions: every body part of the skin is redrawn.
+        built = kbody.Body(body.kind, body.height(), build)
+        for name, part in built.parts.items():
+            atts.update(layers_of(body, name, part.variants, slot_flags(body, name)))
+        body = built
     hair = look.get("hair") or "bald"
-    for slot, prims in klooks.hair_shapes(hair, hr).items():
+    for slot, prims in klooks.hair_shapes(hair, hr, look.get("cut") or 0).items():
         atts.update(layers_of(body, slot, {slot: prims}, slot_flags(body, slot)))
         slot_roles[slot] = klooks.HEADGEAR_ROLE.get(hair, "accent") if slot == "headgear" else "hair"
+    # The form before's hair as "hair_prev": the transformation shows it until its burst.
+    prev = prev_look or look
+    prev_hair = prev.get("hair") or "bald"
+    for slot, prims in klooks.hair_shapes(prev_hair, hr, prev.get("cut") or 0).items():
+        for layer, variants in layers_of(body, slot, {"hair_prev": prims}, slot_flags(body, slot)).items():
+            atts.setdefault(layer, {}).update(variants)
+        if slot not in slot_roles:
+            slot_roles[slot] = klooks.HEADGEAR_ROLE.get(prev_hair, "accent") if slot == "headgear" else "hair"
     for extra in look.get("extras") or []:
         shapes, roles_of, overrides, recolour = klooks.extra_shapes(extra, body)
         for slot, prims in shapes.items():
@@ -284,13 +301,15 @@ def build_set(kind, height, looks, set_index):
     slot_names = {s["name"] for s in slots}
     skins = [default_skin(body)]
     seen = {"default"}
+    forms = {(l.get("fighter"), l.get("form", 0)): l for l in looks}
     for look in looks:
         if look.get("skeleton_set_index") != set_index and look.get("skin") != "Stickman":
             continue
         if look["skin"] in seen:
             continue
         seen.add(look["skin"])
-        skins.append(skin_for(body, look, slot_names))
+        prev = forms.get((look.get("fighter"), look.get("form", 0) - 1)) if look.get("fighter") else None
+        skins.append(skin_for(body, look, slot_names, prev))
     anims = kanim.animations()
     kanim.check_loops(anims)
     doc = {
@@ -352,7 +371,14 @@ def main():
     ap.add_argument("--check", action="store_true", help="exit 1 when the committed files differ")
     args = ap.parse_args()
     files, _ = outputs()
+    looks_doc = load_json(LOOKS)
+    alike = klooks.look_alikes(looks_doc["skins"]) if looks_doc else []
+    for a, b, same in alike:
+        print("too alike: %s and %s share %s (change two of head, build, outfit, accessories)"
+              % (a, b, ", ".join(same)))
     if args.check:
+        if alike:
+            return 1
         stale = []
         for name, text in files.items():
             path = os.path.join(OUT_DIR, name)

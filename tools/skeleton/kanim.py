@@ -78,8 +78,10 @@ FLY_UP = P(STANCE, root=-4, waist=3, chest=4, head=14, ua_f=-22, fa_f=8, ua_b=-2
 FLY_DOWN = P(STANCE, root=8, waist=-10, chest=-4, head=-6, ua_f=148, fa_f=24, ua_b=136, fa_b=30,
              th_f=44, sh_f=-64, ft_f=22, th_b=22, sh_b=-56, ft_b=18, cape=34, scarf=30, tail=34)
 
-PROUD = P(STAND, root_y=1.0, waist=4, chest=7, head=10, ua_f=172, fa_f=6, hd_f=0, ua_b=26, fa_b=122, hd_b=10,
-          th_f=6, sh_f=-4, th_b=-6, sh_b=-2, cape=-6, scarf=-20, tail=-10)
+# The win: chest out, chin up, the front fist pumped high in front of the face, the back fist on the hip,
+# feet planted wide; it reads in profile because the raised arm clears the head.
+PROUD = P(STAND, root_y=1.0, waist=6, chest=10, head=14, ua_f=122, fa_f=66, hd_f=0, ua_b=-34, fa_b=104, hd_b=16,
+          th_f=16, sh_f=-10, th_b=-16, sh_b=-4, cape=-10, scarf=-24, tail=-12)
 
 # Lying on the back, head behind: the body centre sinks until the back touches
 # the ground line ("lying_y" is worked out per body type).
@@ -116,6 +118,14 @@ def hands(t, left=None, right=None):
     return out
 
 
+HAIR_SLOTS = ("hair", "hair_back", "headgear")
+
+
+def prev_hair(t, variant):
+    """Attachment keys switching the hair slots to `variant` (None: each slot's own attachment)."""
+    return [(t, slot, variant or slot) for slot in HAIR_SLOTS]
+
+
 def animations():
     anims = []
 
@@ -131,9 +141,10 @@ def animations():
     # -------------------------------------------------------------- show-up, prepare, win
     crouch = P(STANCE, hip_y=-2.6, waist=-14, chest=-6, head=-12, ua_f=30, fa_f=120, ua_b=24, fa_b=124,
                th_f=40, sh_f=-62, th_b=4, sh_b=-48)
+    pump = P(PROUD, root_y=2.6, chest=13, head=18, ua_f=146, fa_f=34, th_f=8, sh_f=-4, th_b=-10, sh_b=-2)
     anims.append(A("Tranform_2_2", [
-        (0.0, STANCE, EASE_IN), (0.15, crouch, EASE_OUT), (0.36, P(PROUD, chest=9, ua_f=178), EASE),
-        (0.55, PROUD, EASE), (1.0, PROUD, LINEAR)]))
+        (0.0, STANCE, EASE_IN), (0.15, crouch, EASE_OUT), (0.32, pump, EASE),
+        (0.5, PROUD, EASE), (0.75, P(PROUD, root_y=1.4, chest=11, head=15), EASE), (1.0, PROUD, LINEAR)]))
     tense = P(STAND, hip_y=-1.8, waist=-6, head=-8, ua_f=-12, fa_f=34, ua_b=-16, fa_b=30, th_f=14, sh_f=-24,
               th_b=-10, sh_b=-16)
     anims.append(A("Tranform_2_1", [(0.0, STAND, EASE_IN), (0.2, tense, EASE_OUT), (0.5, STANCE, LINEAR)]))
@@ -164,7 +175,9 @@ def animations():
     anims.append(A("Tranform_1_1", [(0.0, STANCE, EASE_IN)] +
                    tremble(curl, 0.2, 0.86, 0.06, 1.0, {"chest": 1.4, "root_x": 0.4, "head": 1.0}, grow=1.5) +
                    [(0.86, curl, SNAP), (0.95, burst, EASE), (1.3, P(burst, root_y=1.2, chest=10), LINEAR)],
-                   attachments=hands(0.95, "palm", "palm")))
+                   # The skin changes as the state begins; the form before's hair ("hair_prev" in every
+                   # skin) stays on through the curl and the new one appears with the burst.
+                   attachments=hands(0.95, "palm", "palm") + prev_hair(0.0, "hair_prev") + prev_hair(0.88, None)))
 
     # -------------------------------------------------------------- flying and jumping (into the pose, then hold)
     for name, pose in (("Move_Up", FLY_UP), ("Move_Down", FLY_DOWN), ("Move_Forward", FLY_FORWARD),
@@ -180,30 +193,39 @@ def animations():
     anims.append(A("Jump_Down_1_1", [(0.0, STANCE, EASE_OUT), (0.18, falling, EASE), (0.3, P(falling, ua_f=84), LINEAR)]))
 
     # -------------------------------------------------------------- the four-hit combo
-    jab_wind = P(STANCE, root_x=-0.6, waist=4, ua_f=44, fa_f=126, ua_b=46, fa_b=116)
-    jab = P(STANCE, root_x=1.6, waist=-13, chest=-7, head=8, ua_f=90, fa_f=0, hd_f=0, ua_b=36, fa_b=122,
-            th_f=30, th_b=-20, cape=-14, scarf=-16)
-    anims.append(A("Atk_Combo_0", [(0.0, STANCE, EASE_IN), (0.05, jab_wind, LINEAR), (0.1, jab, EASE_OUT),
-                                   (0.18, P(jab, waist=-15, ua_f=93), EASE), (0.36, STANCE, LINEAR)],
+    # Every step: a coil away from the target (anticipation), the torso driving through on the "Hit"
+    # frame, an overshoot past the contact pose (follow-through), then back to the stance.
+    jab_wind = P(STANCE, root_x=-1.3, hip_y=-1.5, waist=11, chest=8, head=3, ua_f=36, fa_f=132, ua_b=50, fa_b=112,
+                 th_f=32, sh_f=-46, th_b=-10, cape=4, scarf=2)
+    jab = P(STANCE, root_x=2.3, hip_y=-1.2, waist=-18, chest=-11, head=10, ua_f=92, fa_f=0, hd_f=0, ua_b=30,
+            fa_b=126, th_f=34, sh_f=-38, th_b=-24, sh_b=-18, cape=-18, scarf=-20)
+    anims.append(A("Atk_Combo_0", [(0.0, STANCE, EASE_IN), (0.06, jab_wind, SNAP), (0.1, jab, EASE_OUT),
+                                   (0.17, P(jab, root_x=2.7, waist=-23, chest=-14, head=12, ua_f=97), EASE),
+                                   (0.36, STANCE, LINEAR)],
                    events=[(0.1, "Hit")]))
-    cross_wind = P(STANCE, root_x=-0.5, waist=8, chest=6, ua_b=24, fa_b=128, ua_f=58, fa_f=108)
-    cross = P(STANCE, root_x=2.0, waist=-18, chest=-11, head=9, ua_b=92, fa_b=0, hd_b=0, ua_f=38, fa_f=122,
-              th_f=32, sh_f=-30, th_b=-26, sh_b=-14, cape=-18, scarf=-18)
-    anims.append(A("Atk_Combo_7", [(0.0, STANCE, EASE_IN), (0.05, cross_wind, LINEAR), (0.1, cross, EASE_OUT),
-                                   (0.2, P(cross, waist=-20, ua_b=95), EASE), (0.36, STANCE, LINEAR)],
+    cross_wind = P(STANCE, root_x=-1.2, hip_y=-1.6, waist=15, chest=12, head=2, ua_b=18, fa_b=134, ua_f=60,
+                   fa_f=104, th_f=30, sh_f=-44, th_b=-8, cape=6, scarf=4)
+    cross = P(STANCE, root_x=2.8, hip_y=-1.3, waist=-25, chest=-15, head=11, ua_b=94, fa_b=0, hd_b=0, ua_f=30,
+              fa_f=124, th_f=38, sh_f=-34, th_b=-30, sh_b=-16, cape=-22, scarf=-22)
+    anims.append(A("Atk_Combo_7", [(0.0, STANCE, EASE_IN), (0.06, cross_wind, SNAP), (0.1, cross, EASE_OUT),
+                                   (0.19, P(cross, root_x=3.2, waist=-30, chest=-18, head=13, ua_b=99), EASE),
+                                   (0.36, STANCE, LINEAR)],
                    events=[(0.1, "Hit")]))
-    chamber = P(STANCE, waist=8, chest=2, th_f=96, sh_f=-112, ft_f=10, th_b=-8, ua_f=40, fa_f=110, ua_b=56, fa_b=96)
-    kick = P(STANCE, root_x=1.5, waist=18, chest=6, head=-6, th_f=96, sh_f=-4, ft_f=-10, th_b=-18, sh_b=-12,
-             ua_f=28, fa_f=84, ua_b=74, fa_b=60, cape=10, scarf=-12)
-    anims.append(A("Atk_Combo_2", [(0.0, STANCE, EASE_IN), (0.06, chamber, LINEAR), (0.12, kick, EASE_OUT),
-                                   (0.22, P(kick, th_f=92), EASE), (0.4, STANCE, LINEAR)],
+    chamber = P(STANCE, root_x=-0.9, waist=-8, chest=-6, head=4, th_f=104, sh_f=-118, ft_f=10, th_b=-8,
+                ua_f=40, fa_f=110, ua_b=56, fa_b=96)
+    kick = P(STANCE, root_x=1.9, waist=22, chest=9, head=-8, th_f=96, sh_f=-4, ft_f=-10, th_b=-20, sh_b=-12,
+             ua_f=22, fa_f=84, ua_b=80, fa_b=56, cape=12, scarf=-14)
+    anims.append(A("Atk_Combo_2", [(0.0, STANCE, EASE_IN), (0.07, chamber, SNAP), (0.12, kick, EASE_OUT),
+                                   (0.21, P(kick, root_x=2.3, waist=27, chest=12, th_f=100, sh_f=-2), EASE),
+                                   (0.4, STANCE, LINEAR)],
                    events=[(0.12, "Hit")]))
-    hammer_wind = P(STANCE, root_y=1.4, root_x=-0.8, waist=16, chest=8, head=10, ua_f=170, fa_f=32, ua_b=164,
-                    fa_b=36, th_f=34, sh_f=-50, th_b=-6, cape=16, scarf=10)
-    hammer = P(STANCE, root_y=-1.0, root_x=2.2, waist=-30, chest=-12, head=-2, ua_f=72, fa_f=2, ua_b=66, fa_b=6,
-               th_f=40, sh_f=-46, th_b=-28, sh_b=-18, cape=-30, scarf=-34)
-    anims.append(A("Atk_Combo_3", [(0.0, STANCE, EASE_IN), (0.08, hammer_wind, LINEAR), (0.16, hammer, EASE_OUT),
-                                   (0.3, P(hammer, waist=-34, ua_f=60, ua_b=56), EASE), (0.55, STANCE, LINEAR)],
+    hammer_wind = P(STANCE, root_y=2.0, root_x=-1.2, waist=22, chest=12, head=12, ua_f=174, fa_f=30, ua_b=168,
+                    fa_b=34, th_f=36, sh_f=-52, th_b=-6, cape=18, scarf=12)
+    hammer = P(STANCE, root_y=-1.4, root_x=2.6, hip_y=-1.6, waist=-34, chest=-15, head=-3, ua_f=72, fa_f=2,
+               ua_b=66, fa_b=6, th_f=44, sh_f=-52, th_b=-30, sh_b=-18, cape=-32, scarf=-36)
+    anims.append(A("Atk_Combo_3", [(0.0, STANCE, EASE_IN), (0.09, hammer_wind, SNAP), (0.16, hammer, EASE_OUT),
+                                   (0.29, P(hammer, root_y=-1.9, waist=-41, chest=-19, head=-7, ua_f=54, ua_b=50),
+                                    EASE), (0.55, STANCE, LINEAR)],
                    events=[(0.16, "Hit")]))
 
     # -------------------------------------------------------------- strong attack

@@ -32,6 +32,18 @@ BODY_TYPES = {
     ),
 }
 
+# Builds reshape a skin's body on its set's bones: factors on the part sizes that no bone
+# depends on (depths, limb and hand radii). "yoke" adds a shoulder mass, "belly" a round gut.
+BUILDS = {
+    "": {},
+    "lean": dict(chest_half=0.84, waist_half=0.78, pelvis_half=0.9, upper_r=0.8, fore_r=0.82, hand_r=0.92,
+                 thigh_r=0.82, shin_r=0.86, neck_r=0.85),
+    "broad": dict(chest_half=1.2, waist_half=0.9, upper_r=1.24, fore_r=1.2, hand_r=1.14, thigh_r=1.06,
+                  neck_r=1.18, yoke=True),
+    "stout": dict(chest_half=1.08, waist_half=1.3, pelvis_half=1.18, upper_r=1.1, fore_r=1.08, hand_r=1.06,
+                  thigh_r=1.22, shin_r=1.14, neck_r=1.12, belly=True),
+}
+
 # Outline and glow growth at the standard scale (scaled with the body).
 OUTLINE = 1.2
 GLOW = 2.9
@@ -88,7 +100,7 @@ PLAIN = {"eye": dict(line=False, shade=False, glow=False),
 
 
 class Body:
-    def __init__(self, kind, height=None):
+    def __init__(self, kind, height=None, build=""):
         d = dict(BODY_TYPES[kind])
         if height:
             d["height"] = float(height)
@@ -96,6 +108,14 @@ class Body:
         self.d = d
         self.s = d["height"] / 52.0  # scale of translations and outlines
         self._bones()
+        if build not in BUILDS:
+            raise ValueError("unknown build " + build)
+        self.build = dict(BUILDS[build])
+        for key, k in self.build.items():
+            if key in d and isinstance(d[key], tuple):
+                d[key] = tuple(v * k for v in d[key])
+            elif key in d:
+                d[key] = d[key] * k
         self._parts()
 
     # ------------------------------------------------------------------ bones
@@ -181,8 +201,10 @@ class Body:
         ph = d["pelvis_half"]
         part("pelvis", "hip", [Prim.rbox((0.0, -0.6 * s), ph * 2, 7.0 * s, 2.8 * s)], "secondary")
         wh = d["waist_half"]
-        part("waist", "waist", [Prim.rbox((0.0, self.waist_len * 0.5), wh * 2, self.waist_len + 2.2 * s, 3.0 * s)],
-             "primary")
+        waist = [Prim.rbox((0.0, self.waist_len * 0.5), wh * 2, self.waist_len + 2.2 * s, 3.0 * s)]
+        if self.build.get("belly"):
+            waist.append(Prim.ellipse((wh * 0.4, self.waist_len * 0.5), wh * 1.05, self.waist_len * 0.72))
+        part("waist", "waist", waist, "primary")
         ch = d["chest_half"]
         cl = self.chest_len
         chest = [Prim.rbox((0.2, cl * 0.48), ch * 2, cl + 2.4 * s, 3.6 * s)]
@@ -192,6 +214,8 @@ class Body:
             chest.append(Prim.ellipse((0.2, cl * 0.84), ch * 1.02, cl * 0.26))
         elif self.kind == "slim":
             chest.append(Prim.ellipse((0.6, cl * 0.7), ch * 0.8, cl * 0.36))
+        if self.build.get("yoke"):
+            chest.append(Prim.ellipse((0.0, cl * 0.86), ch * 1.12, cl * 0.3))
         part("chest", "chest", chest, "primary")
         nr = d["neck_r"]
         part("neck", "chest", [Prim.capsule((0.35, cl - 1.0), nr, (0.5, cl + d["neck"] + 1.8), nr * 0.95)], "skin")

@@ -57,9 +57,30 @@ def _spike(R, a, length, half_w, lean, base=0.92):
     return Prim.poly([_pt(a - half_w, base, R), _pt(a + half_w, base, R), _pt(a + lean, length, R)])
 
 
-def hair_shapes(kind, R):
-    """Returns {slot: [Prim]} for slots hair, hair_back and headgear (with colour roles)."""
+def _crest(R, cut):
+    """The crest hair and its cuts: 0 one tall swept blade, 1 swept far back with trailing
+    spikes, 2 a split three-tongued flame."""
+    if cut == 1:
+        return [_cap(R), Prim.poly([(0.75 * R, 0.72 * R), (0.05 * R, 1.14 * R), (-1.45 * R, 2.05 * R),
+                                    (-1.4 * R, 0.95 * R), (-0.9 * R, 0.5 * R)]),
+                _spike(R, 178, 2.05, 15, 12), _spike(R, 204, 1.8, 13, 8)]
+    if cut == 2:
+        return [_cap(R), Prim.poly([(0.85 * R, 0.7 * R), (0.05 * R, 1.12 * R), (0.55 * R, 2.55 * R)]),
+                Prim.poly([(0.3 * R, 1.0 * R), (-0.7 * R, 0.95 * R), (-0.45 * R, 2.95 * R)]),
+                Prim.poly([(-0.45 * R, 0.95 * R), (-1.05 * R, 0.45 * R), (-1.55 * R, 2.25 * R)])]
+    return [_cap(R), Prim.poly([(0.8 * R, 0.7 * R), (0.1 * R, 1.12 * R), (-0.5 * R, 2.5 * R),
+                                (-1.05 * R, 1.5 * R), (-0.95 * R, 0.6 * R)]),
+            _spike(R, 160, 1.75, 16, 18)]
+
+
+HAIR_CUTS = {"crest": 3, "crown": 2, "helm": 2}  # shapes with more than one cut, and how many
+
+
+def hair_shapes(kind, R, cut=0):
+    """Returns {slot: [Prim]} for slots hair, hair_back and headgear (with colour roles).
+    `cut` picks one of the shape's cuts (HAIR_CUTS); shapes with one cut ignore it."""
     out = {}
+    cut = cut % HAIR_CUTS.get(kind, 1)
     if kind == "bald":
         return out
     if kind == "spikes_up":
@@ -72,9 +93,7 @@ def hair_shapes(kind, R):
         out["hair"] = [_cap(R)] + [Prim.poly([_pt(b0, 0.95, R), _pt(b1, 0.95, R), mul(t, R)])
                                    for (b0, b1), t in zip(bases, tips)]
     elif kind == "crest":
-        out["hair"] = [_cap(R), Prim.poly([(0.8 * R, 0.7 * R), (0.1 * R, 1.12 * R), (-0.5 * R, 2.5 * R),
-                                           (-1.05 * R, 1.5 * R), (-0.95 * R, 0.6 * R)]),
-                       _spike(R, 160, 1.75, 16, 18)]
+        out["hair"] = _crest(R, cut)
     elif kind == "mohawk":
         out["hair"] = [_cap(R, 60, 200, 1.02)]
         heights = (1.45, 1.7, 1.68, 1.4)
@@ -129,8 +148,13 @@ def hair_shapes(kind, R):
         out["hair"] = [Prim.ellipse((-0.05 * R, 0.2 * R), 1.17 * R, 1.05 * R),
                        Prim.rbox((-0.85 * R, -0.55 * R), 0.75 * R, 1.0 * R, 0.3 * R, 10)]
         out["headgear"] = [Prim.capsule((0.15 * R, 0.52 * R), 0.21 * R, (1.22 * R, 0.3 * R), 0.19 * R)]
+        if cut == 1:
+            # A war helm: a tall fin from brow to nape.
+            out["hair"] += [Prim.poly([(0.55 * R, 0.95 * R), (-0.45 * R, 1.12 * R), (-0.25 * R, 2.3 * R)]),
+                            Prim.poly([(-0.25 * R, 1.12 * R), (-1.1 * R, 0.65 * R), (-1.4 * R, 1.8 * R)])]
     elif kind == "crown":
-        out["hair"] = [_cap(R, 35, 212, 1.07)]
+        # Cut 1 wears the crown over the crest of its family.
+        out["hair"] = _crest(R, 0) if cut == 1 else [_cap(R, 35, 212, 1.07)]
         band_y = 0.98 * R
         out["headgear"] = [Prim.rbox((-0.06 * R, band_y), 1.95 * R, 0.4 * R, 0.12 * R, -6)]
         for i in range(5):
@@ -261,6 +285,34 @@ def extra_shapes(kind, body):
 
 def lerp_pt(a, b, t):
     return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+# ------------------------------------------------------------------ distinct silhouettes
+
+OUTFITS = {"cape", "long_coat", "armor_plate", "sleeveless", "shoulder_pads"}
+
+
+def aspects(look):
+    """What a silhouette is told apart by: head, proportions, outfit shape, accessories."""
+    extras = set(look.get("extras") or [])
+    hair = look.get("hair") or "bald"
+    return {"head": (hair, (look.get("cut") or 0) % HAIR_CUTS.get(hair, 1)), "build": look.get("build") or "",
+            "outfit": frozenset(extras & OUTFITS), "accessory": frozenset(extras - OUTFITS)}
+
+
+def look_alikes(looks, needed=2):
+    """Pairs of base forms of one skeleton set that differ in fewer than `needed` aspects."""
+    base = [l for l in looks if l.get("fighter") and l.get("form", 0) == 0]
+    out = []
+    for i, a in enumerate(base):
+        for b in base[i + 1:]:
+            if a["skeleton_set_index"] != b["skeleton_set_index"]:
+                continue
+            pa, pb = aspects(a), aspects(b)
+            same = [k for k in pa if pa[k] == pb[k]]
+            if len(pa) - len(same) < needed:
+                out.append((a["fighter"], b["fighter"], same))
+    return out
 
 
 # ------------------------------------------------------------------ sample looks

@@ -53,6 +53,34 @@ TEST_F(BattleFlowTest, BuildsMapAndBothFightersFromTheTables) {
     EXPECT_EQ(P1()->stateID(), StateID::NullStateID);
 }
 
+// Each transformation shows the new form's own avatar; the base one comes back only with a new fighter.
+TEST_F(BattleFlowTest, HudAvatarFollowsTheFightersForm) {
+    ASSERT_TRUE(ConfigDataManager::LoadAll());
+    BattleSetup setup;
+    setup.player = 0;
+    setup.npc = 3;
+    StartBattle(setup);
+    Step(2);
+    ASSERT_NE(P1(), nullptr);
+    const std::string base = "UI/MenuAvatar/" + Fighters()[0].image;
+    ASSERT_GE(P1()->levelPowerInfo.size(), 3u);
+    Hub* hub = InGameGUI::I()->p1Hub.Get();
+    P1()->PowerUpLevel();
+    EXPECT_EQ(hub->avatarPath, base + "_2");
+    P1()->PowerUpLevel();
+    EXPECT_EQ(hub->avatarPath, base + "_3");
+    for (size_t i = 3; i <= P1()->levelPowerInfo.size(); ++i) P1()->PowerUpLevel();  // past the last form
+    EXPECT_EQ(hub->avatarPath, base + "_" + std::to_string(P1()->levelPowerInfo.size()));
+    EXPECT_EQ(InGameGUI::I()->p2Hub->avatarPath, "UI/MenuAvatar/" + Fighters()[3].image);
+
+    // A form without an avatar of its own keeps the base one.
+    hub->SetAvatar("black");
+    hub->SetAvatarForm(1);
+    EXPECT_EQ(hub->avatarPath, "UI/MenuAvatar/black");
+    hub->SetAvatarForm(0);
+    EXPECT_EQ(hub->avatarPath, "UI/MenuAvatar/black");
+}
+
 TEST_F(BattleFlowTest, RandomPlayerIsAnUnlockedFighterOtherThanTheOpponent) {
     for (uint64_t seed = 1; seed <= 60; ++seed) {
         engine::Services::Random().Seed(seed);
