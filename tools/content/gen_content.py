@@ -6,7 +6,7 @@ Usage (from anywhere):
     python3 tools/content/gen_content.py --out DIR  # writes into DIR instead
 
 Standard library only and deterministic: every run writes the same bytes.
-Writes DataTable/, Config/, CharacterInfo/, Effects/, Map/, Art/ and README.md;
+Writes DataTable/, Config/, CharacterInfo/, Effects/, Map/, Art/, UI/HudLayout.json and README.md;
 it never touches content/Sounds, content/Music or content/Skeletons.
 """
 
@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 
 from kcommon import Writer, CURRENCY  # noqa: E402
 import keffects  # noqa: E402
+import khud  # noqa: E402
 import kfighters  # noqa: E402
 import kmaps  # noqa: E402
 import ktables  # noqa: E402
@@ -52,6 +53,9 @@ def build(writer):
     for e in keffects.build_effects():
         writer.add("Effects/%s.json" % e["name"], e)
     writer.add("Effects/FighterEffectSet.json", keffects.fighter_effect_set())
+
+    # the battle interface's layout
+    writer.add("UI/HudLayout.json", khud.hud_layout())
 
     # maps
     for m in kmaps.MAPS:

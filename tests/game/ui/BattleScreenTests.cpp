@@ -197,14 +197,16 @@ TEST_F(BattleScreenTest, PressesAwayFromInterfaceButtonsStillDriveTheControls) {
         {"joystick", layout.joystick.Center(), InputButton::SCREEN_TAB, true},
         {"open sky", {640, 330}, InputButton::SCREEN_TAB, false},
     };
+    // A drag inside the throw radius, which the knob follows exactly.
+    const float drag = layout.ThrowRadius() * 0.8f;
     for (const Case& c : cases) {
         Pointer(5, PointerPhase::Down, c.at);
-        if (c.joystick) Pointer(5, PointerPhase::Move, {c.at.x + 100, c.at.y});
+        if (c.joystick) Pointer(5, PointerPhase::Move, {c.at.x + drag, c.at.y});
         Step(1);
         EXPECT_EQ(Controls().virtualControls().joystickActive(), c.joystick) << c.where;
         if (c.joystick) {
             EXPECT_GT(Controls().GetAxis(engine::InputAxis::Horizontal), 0.5f) << c.where;
-            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + 100, 0.5f) << c.where;  // the knob follows the drag
+            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + drag, 0.5f) << c.where;  // the knob follows the drag
         } else {
             EXPECT_TRUE(Controls().GetButton(c.held)) << c.where;
         }
