@@ -92,6 +92,10 @@ engine::Button* HudView::pauseButton() const { return pauseButton_.Get(); }
 engine::Button* HudView::pushButton() const { return pushButton_.Get(); }
 engine::Text* HudView::bannerText() const { return bannerText_.Get(); }
 engine::Text* HudView::comboText(bool left) const { return (left ? p1_ : p2_).comboText.Get(); }
+float HudView::kiLineFill(bool left) const {
+    const engine::UIImage* line = (left ? p1_ : p2_).kiLine.Get();
+    return line != nullptr ? line->fillAmount : 0.0f;
+}
 
 void HudView::Awake() {
     engine::GameObject* canvas = engine::UI::CreateCanvas("HudCanvas", 10);

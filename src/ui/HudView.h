@@ -39,6 +39,8 @@ public:
     [[nodiscard]] int shownBanner() const { return shownBanner_; }
     [[nodiscard]] engine::Text* bannerText() const;
     [[nodiscard]] engine::Text* comboText(bool left) const;
+    /// How full the ki line under a panel's HP bar is drawn.
+    [[nodiscard]] float kiLineFill(bool left) const;
 
 private:
     struct Gauge {

@@ -212,7 +212,7 @@ MAPS = [
          far=dict(kind="hills", color="#9cab98"), mid=dict(kind="mesas", color="#788a68"),
          ground_color="#5b6a50", lip="#7d8f68", particles=dict(kind="clouds", color="#f2f3f1", alpha=0.4, count=9,
                                                               drift=9.0), seed=303, extras="steppe"),
-    dict(id=3, name="Ember Caldera", prefab="EmberCaldera", time="night", left=-600, right=600, sky=210, ground=-20,
+    dict(id=3, name="Ember Caldera", prefab="EmberCaldera", time="night", left=-600, right=600, sky=220, ground=-20,
          spawn=80, sky_stops=["#161214", "#241a1b", "#3a2522", "#563830"], sun=None,
          far=dict(kind="ridge", color="#2a2022"), mid=dict(kind="columns", color="#241c1e"),
          ground_color="#2e2426", lip="#c0502a", particles=dict(kind="embers", color="#ffa050", alpha=0.95, count=80,
