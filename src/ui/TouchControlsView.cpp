@@ -132,7 +132,7 @@ void TouchControlsView::Awake() {
                              Color{1, 1, 1, 0.92f}, 2);
         v.label->SetAlignment(engine::TextAnchor::MiddleCenter);
         hud::Place(v.label->gameObject(), {0, 0}, {0.5f, 0.5f}, {}, {r.w, r.h * 0.6f});
-        v.caption = hud::Label("Caption", parent, "", 13, engine::FontFace::Title, Hex(kUltimateColor), 2);
+        v.caption = hud::Label("Caption", parent, "", 15, engine::FontFace::Title, Hex(kUltimateColor), 2);
         v.caption->SetAlignment(engine::TextAnchor::MiddleCenter);
         hud::Place(v.caption->gameObject(), {0, 0}, {0.5f, 0.5f}, {}, {r.w, 16});
         for (engine::Component* c :
