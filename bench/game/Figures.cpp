@@ -24,6 +24,11 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Transform.h"
+#include "fighters/BaseCharacter.h"
+#include "fighters/FighterMoveController2D.h"
+#include "ui/HudLayout.h"
 
 extern char** environ;
 
@@ -314,6 +319,118 @@ RenderFigure MeasureRender(int frames, const std::string& screenshot) {
     return out;
 }
 
+FramingFigure MeasureFraming(int fightsPerMap, int frameLimit) {
+    FramingFigure out;
+    if (!ConfigDataManager::LoadAll()) return out;
+    std::vector<int> playable = PlayableFighters();
+    const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
+    if (playable.size() < 2 || maps == nullptr || maps->records.empty()) return out;
+    const HudLayout& layout = HudLayout::Get();
+    const int n = static_cast<int>(playable.size());
+    const GameDifficult skills[] = {GameDifficult::EASY, GameDifficult::MEDIUM, GameDifficult::HARD};
+    long long hidden = 0, underControl = 0, underPanel = 0;
+    int longest = 0;
+    ScratchDir dir;
+    for (int map = 0; map < static_cast<int>(maps->records.size()); ++map) {
+        long long mapFrames = 0, mapHidden = 0;
+        for (int f = 0; f < fightsPerMap; ++f) {
+            const uint64_t seed = engine::Random::Mix(static_cast<uint64_t>(map + 1), static_cast<uint64_t>(f));
+            engine::Random pick(seed);
+            BattleSetup s;
+            s.mode = GameMode::VERSUS;
+            s.map = map;
+            s.autoplay = true;
+            s.difficulty = skills[static_cast<size_t>(f) % 3];
+            s.playerSkill = skills[static_cast<size_t>(f + 1) % 3];
+            const int a = pick.Range(0, n);
+            s.player = playable[static_cast<size_t>(a)];
+            s.npc = playable[static_cast<size_t>((a + 1 + pick.Range(0, n - 1)) % n)];
+            FightRig rig(s, seed, dir.path());
+            if (!rig.ok() || !rig.RunOpening()) return out;
+            ++out.fights;
+            int run = 0;
+            for (int frame = 0; frame < frameLimit; ++frame) {
+                rig.Step(1);
+                InGameManager* battle = rig.battle();
+                const engine::Camera* camera = engine::Camera::main();
+                if (battle == nullptr || battle->battleEnded || camera == nullptr) break;
+                bool control = false, panel = false;
+                for (BaseCharacter* c : {rig.P1(), rig.P2()}) {
+                    if (c == nullptr) continue;
+                    const engine::Vector3 p = c->transform()->position();
+                    const FighterMoveController2D* mover = c->moveHandler.Get();
+                    const float half = mover != nullptr ? mover->colliderSize.y * 0.5f : 25.0f;
+                    const HudCover cover = CoverOf(layout, *camera, p.XY(), p.y + half);
+                    control = control || cover == HudCover::Control;
+                    panel = panel || cover == HudCover::TopPanel;
+                }
+                ++out.frames;
+                ++mapFrames;
+                underControl += control ? 1 : 0;
+                underPanel += panel ? 1 : 0;
+                if (control || panel) {
+                    ++hidden;
+                    ++mapHidden;
+                    longest = std::max(longest, ++run);
+                } else {
+                    run = 0;
+                }
+            }
+        }
+        out.mapShares.push_back(mapFrames > 0 ? static_cast<double>(mapHidden) / static_cast<double>(mapFrames) : 0.0);
+    }
+    if (out.frames == 0) return out;
+    const double frames = static_cast<double>(out.frames);
+    out.hiddenShare = static_cast<double>(hidden) / frames;
+    out.controlShare = static_cast<double>(underControl) / frames;
+    out.panelShare = static_cast<double>(underPanel) / frames;
+    out.longestHiddenSeconds = longest / 30.0;
+    return out;
+}
+
+namespace {
+
+// The framing fields, comma-separated, without braces.
+std::string FramingFields(bool& complete) {
+    constexpr int kFightsPerMap = 24;
+    constexpr int kFrameLimit = 5400;
+    FramingFigure f = MeasureFraming(kFightsPerMap, kFrameLimit);
+    std::string out;
+    char buf[64];
+    auto field = [&](const char* name, double v, const char* fmt) {
+        if (!out.empty()) out += ", ";
+        out += "\"" + std::string(name) + "\": ";
+        if (v < 0) {
+            out += "null";
+            complete = false;
+            engine::Log::Error("kestrix-bench: %s could not be measured", name);
+            return;
+        }
+        std::snprintf(buf, sizeof buf, fmt, v);
+        out += buf;
+    };
+    field("framing_hidden_share", f.hiddenShare, "%.4f");
+    field("framing_control_share", f.controlShare, "%.4f");
+    field("framing_panel_share", f.panelShare, "%.4f");
+    field("framing_longest_hidden_s", f.longestHiddenSeconds, "%.2f");
+    field("framing_frames", static_cast<double>(f.frames), "%.0f");
+    field("framing_fights", f.fights, "%.0f");
+    std::string maps;
+    for (double share : f.mapShares) {
+        std::snprintf(buf, sizeof buf, "%s%.4f", maps.empty() ? "" : ", ", share);
+        maps += buf;
+    }
+    out += ", \"framing_map_shares\": [" + maps + "]";
+    return out;
+}
+
+}  // namespace
+
+std::string FramingJson() {
+    bool complete = true;
+    return "{" + FramingFields(complete) + "}";
+}
+
 std::string SummaryJson(const std::string& screenshot, bool& complete) {
     std::string json = "{";
     char buf[256];
@@ -353,6 +470,7 @@ std::string SummaryJson(const std::string& screenshot, bool& complete) {
     field("render_frames", render.frames, "%.0f");
     field("render_threads", render.threads, "%.0f");
     field("render_items", render.items, "%.0f");
+    json += ", " + FramingFields(complete);
     json += "}";
     return json;
 }

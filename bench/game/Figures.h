@@ -65,6 +65,24 @@ struct RenderFigure {
 };
 [[nodiscard]] RenderFigure MeasureRender(int frames, const std::string& screenshot);
 
+/// How often the interface hides the fight: autoplayed fights on every map with
+/// the touch controls shown, each fight frame looked at as the camera shows it.
+/// A frame is hidden when a fighter's body centre is under a control or its
+/// head under a top panel (HudLayout, as the views draw them).
+struct FramingFigure {
+    double hiddenShare = -1;
+    double controlShare = -1;  ///< frames with a centre under a control
+    double panelShare = -1;    ///< frames with a head under a top panel
+    double longestHiddenSeconds = -1;
+    long long frames = 0;
+    int fights = 0;
+    std::vector<double> mapShares;  ///< hiddenShare per map index
+};
+[[nodiscard]] FramingFigure MeasureFraming(int fightsPerMap, int frameLimit);
+
+/// The framing figures alone, as one JSON object.
+[[nodiscard]] std::string FramingJson();
+
 /// Every figure as one JSON object (the --json output); `complete` is false
 /// (and the figure null, with one log line) when one could not be measured.
 [[nodiscard]] std::string SummaryJson(const std::string& screenshot, bool& complete);

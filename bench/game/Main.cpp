@@ -14,8 +14,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrix-bench [--json [--screenshot FILE.png]] [--benchmark_* flags]\n"
+    "usage: kestrix-bench [--json [--screenshot FILE.png] | --framing] [--benchmark_* flags]\n"
     "  --json        measure every figure once and print one JSON object\n"
+    "  --framing     measure only the framing figures (one JSON object)\n"
     "  --screenshot  with --json: save the measured beam clash picture to FILE.png\n"
     "  otherwise     run the Google Benchmark cases (--benchmark_list_tests lists them)\n";
 
@@ -23,10 +24,13 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     bool json = false;
+    bool framing = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
+        } else if (std::strcmp(argv[i], "--framing") == 0) {
+            framing = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
     // Every world here is headless and silent; info lines would drown the output.
     kestrix::engine::AudioSystem::SetMode(kestrix::engine::AudioMode::Disabled);
     kestrix::engine::Log::SetLevel(kestrix::engine::LogLevel::Warning);
+    if (framing) {
+        std::string out = kestrix::bench::FramingJson();
+        std::printf("%s\n", out.c_str());
+        return out.find("null") == std::string::npos ? 0 : 1;
+    }
     if (json) {
         bool complete = false;
         std::string out = kestrix::bench::SummaryJson(screenshot, complete);

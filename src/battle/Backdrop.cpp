@@ -79,8 +79,8 @@ struct Lcg {
 
 // Far beyond any authored map, small enough that the mesh stays finite.
 constexpr float kMaxCoordinate = 100000.0f;
-// Each particle is two discs of 14 vertices; more could not fit one mesh.
-constexpr int kMaxBackdropParticles = 65535 / 28;
+// Each particle is up to four discs of 14 vertices (copies for wrapping both ways); more could not fit one mesh.
+constexpr int kMaxBackdropParticles = 65535 / 56;
 
 bool Sane(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
@@ -95,6 +95,7 @@ struct BackdropPoint {
 enum class BackdropLayerKind : uint8_t { SkyGradient, Silhouettes, Particles, Ground };
 enum class BackdropShapeType : uint8_t { Rect, Heightfield, Polygon, Disc };
 enum class BackdropSpace : uint8_t { World, ScreenFraction };
+enum class BackdropBlend : uint8_t { Normal, Additive };
 
 KX_RECORD(BackdropPoint, x, y)
 KX_RECORD_ENUM(BackdropLayerKind, {BackdropLayerKind::SkyGradient, "sky_gradient"},
@@ -103,6 +104,7 @@ KX_RECORD_ENUM(BackdropLayerKind, {BackdropLayerKind::SkyGradient, "sky_gradient
 KX_RECORD_ENUM(BackdropShapeType, {BackdropShapeType::Rect, "rect"}, {BackdropShapeType::Heightfield, "heightfield"},
                {BackdropShapeType::Polygon, "polygon"}, {BackdropShapeType::Disc, "disc"})
 KX_RECORD_ENUM(BackdropSpace, {BackdropSpace::World, "world"}, {BackdropSpace::ScreenFraction, "screen_fraction"})
+KX_RECORD_ENUM(BackdropBlend, {BackdropBlend::Normal, "normal"}, {BackdropBlend::Additive, "additive"})
 
 }  // namespace kestrix
 
@@ -187,6 +189,7 @@ struct BackdropLayerDoc {
     BackdropPoint cameraFollow;
     BackdropPoint drift;
     int sortingOrder = 0;
+    BackdropBlend blend = BackdropBlend::Normal;
     std::optional<std::string> color;
     float alpha = 1.0f;
     std::vector<BackdropStopDoc> stops;
@@ -204,7 +207,8 @@ KX_RECORD(BackdropShapeDoc, type, color, alpha, min, max, center, points, baseY,
 KX_RECORD(BackdropAreaDoc, min, max)
 KX_RECORD(BackdropSizeDoc, min, max)
 KX_RECORD(BackdropParticlesDoc, area, color, alpha, count, size, seed, velocity, wrap)
-KX_RECORD(BackdropLayerDoc, name, kind, cameraFollow, drift, sortingOrder, color, alpha, stops, shapes, particles)
+KX_RECORD(BackdropLayerDoc, name, kind, cameraFollow, drift, sortingOrder, blend, color, alpha, stops, shapes,
+          particles)
 KX_RECORD(BackdropDoc, layers)
 
 void KxCheckRecord(BackdropStopDoc& s, engine::RecordCheck& check) {
@@ -320,17 +324,23 @@ void AddParticles(MeshBuilder& mb, const BackdropParticlesDoc& p, BackdropLayerD
     float sizeMin = p.size.min, sizeMax = p.size.max;
     Lcg rng{static_cast<uint32_t>(p.seed)};
     float width = max.x - min.x;
-    // Two copies side by side so a drifting layer wraps without a gap.
-    for (int copy = 0; copy < 2; ++copy) {
-        Lcg r = rng;
-        for (int n = 0; n < p.count; ++n) {
-            Vector2 c{min.x + r.Next() * width - copy * width, min.y + r.Next() * (max.y - min.y)};
-            float size = sizeMin + r.Next() * (sizeMax - sizeMin);
-            mb.Disc(c, size * 0.5f, color, WithAlpha(color, 0.0f), 12);
+    float height = max.y - min.y;
+    // Rising or falling particles wrap upwards too, or they would leave the view for good.
+    const bool vertical = p.wrap && p.velocity.y != 0.0f;
+    // Copies side by side (and one row below) so a drifting layer wraps without a gap.
+    for (int row = 0; row < (vertical ? 2 : 1); ++row) {
+        for (int copy = 0; copy < 2; ++copy) {
+            Lcg r = rng;
+            for (int n = 0; n < p.count; ++n) {
+                Vector2 c{min.x + r.Next() * width - copy * width, min.y + r.Next() * height - row * height};
+                float size = sizeMin + r.Next() * (sizeMax - sizeMin);
+                mb.Disc(c, size * 0.5f, color, WithAlpha(color, 0.0f), 12);
+            }
         }
     }
     layer.drift = layer.drift + p.velocity.v();
     if (p.wrap) layer.wrapWidth = width;
+    if (vertical) layer.wrapHeight = height;
 }
 
 }  // namespace
@@ -351,6 +361,7 @@ BackdropDescription ParseBackdrop(const nlohmann::json& backdrop, const std::str
         layer.cameraFollow = l.cameraFollow.v();
         layer.drift = l.drift.v();
         layer.sortingOrder = l.sortingOrder;
+        layer.blend = l.blend == BackdropBlend::Additive ? engine::BlendMode::Additive : engine::BlendMode::Normal;
         MeshBuilder mb{layer.vertices, layer.indices};
         Color layerColor = WithAlpha(ColorOr(l.color, Color::White()), l.alpha);
         if (l.kind == BackdropLayerKind::SkyGradient && l.stops.size() >= 2) {
@@ -382,10 +393,12 @@ void BuildBackdrop(engine::GameObject* mapRoot, const std::shared_ptr<const Back
         mesh->SetMesh(layer.vertices, layer.indices);
         mesh->SetSortingLayer(engine::SortingLayer::Background);
         mesh->SetSortingOrder(layer.sortingOrder);
+        mesh->SetBlend(layer.blend);
         auto* parallax = go->AddComponent<BackdropParallax>();
         parallax->cameraFollow = layer.cameraFollow;
         parallax->drift = layer.drift;
         parallax->wrapWidth = layer.wrapWidth;
+        parallax->wrapHeight = layer.wrapHeight;
     }
 }
 
@@ -398,7 +411,12 @@ void BackdropParallax::LateUpdate() {
         dx = std::fmod(dx, wrapWidth);
         if (dx < 0.0f) dx += wrapWidth;
     }
-    transform()->SetLocalPosition({cam.x * cameraFollow.x + dx, cam.y * cameraFollow.y + drift.y * t, 0.0f});
+    float dy = drift.y * t;
+    if (wrapHeight > 0.0f) {
+        dy = std::fmod(dy, wrapHeight);
+        if (dy < 0.0f) dy += wrapHeight;
+    }
+    transform()->SetLocalPosition({cam.x * cameraFollow.x + dx, cam.y * cameraFollow.y + dy, 0.0f});
 }
 
 }  // namespace kestrix

@@ -18,7 +18,9 @@ struct BackdropLayerDescription {
     engine::Vector2 cameraFollow{0, 0};  ///< world position = local point + camera position x follow
     engine::Vector2 drift{0, 0};         ///< units per second
     float wrapWidth = 0.0f;              ///< drifting layers repeat every this many units (0: no wrap)
+    float wrapHeight = 0.0f;             ///< the same upwards, for particles that rise or fall
     int sortingOrder = 0;
+    engine::BlendMode blend = engine::BlendMode::Normal;  ///< additive for glows
     std::vector<engine::Vertex> vertices;
     std::vector<uint16_t> indices;
 };
@@ -40,6 +42,7 @@ public:
     engine::Vector2 cameraFollow{0, 0};
     engine::Vector2 drift{0, 0};
     float wrapWidth = 0.0f;
+    float wrapHeight = 0.0f;
     void LateUpdate() override;
 };
 

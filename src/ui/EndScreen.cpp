@@ -40,6 +40,7 @@ std::string Upper(std::string s) {
 
 engine::Text* EndScreen::title() const { return title_.Get(); }
 engine::Text* EndScreen::row(int side) const { return rows_[static_cast<size_t>(side)].Get(); }
+engine::UIImage* EndScreen::panel() const { return panel_.Get(); }
 
 void EndScreen::Awake() {
     engine::GameObject* canvas = engine::UI::CreateCanvas("EndCanvas", 50);
@@ -56,12 +57,14 @@ void EndScreen::Awake() {
     root_ = tapArea->gameObject();
     engine::Transform* parent = tapArea->transform();
 
-    engine::UIImage* frame = hud::Panel("Frame", parent, Hex(hud::kAccent, 0.9f), 30);
+    // Both opaque: nothing of the fight's banners may show through the result.
+    engine::UIImage* frame = hud::Panel("Frame", parent, Hex(hud::kAccent), 30);
     frame->rectTransform()->SetSizeDelta({726, 466});
     frame->rectTransform()->SetAnchoredPosition({0, 10});
-    engine::UIImage* panel = hud::Panel("Panel", parent, Hex(hud::kPanel, 0.95f), 28);
+    engine::UIImage* panel = hud::Panel("Panel", parent, Hex(hud::kPanel), 28);
     panel->rectTransform()->SetSizeDelta({720, 460});
     panel->rectTransform()->SetAnchoredPosition({0, 10});
+    panel_ = panel;
 
     title_ = hud::Label("Title", parent, "", 120, engine::FontFace::Title, Hex(hud::kAccent), 4);
     title_->SetAlignment(engine::TextAnchor::MiddleCenter);

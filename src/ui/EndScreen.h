@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool shown() const { return shown_; }
     [[nodiscard]] engine::Text* title() const;
     [[nodiscard]] engine::Text* row(int side) const;
+    /// The panel the result sits on (tests).
+    [[nodiscard]] engine::UIImage* panel() const;
     /// Leaves as a key press or a tap would.
     void Dismiss();
 
@@ -38,6 +40,7 @@ private:
     [[nodiscard]] bool AnyDevicePress();
 
     engine::Ref<engine::GameObject> root_;
+    engine::Ref<engine::UIImage> panel_;
     engine::Ref<engine::Text> title_;
     engine::Ref<engine::Text> subtitle_;
     engine::Ref<engine::Text> prompt_;

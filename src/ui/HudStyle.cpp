@@ -8,6 +8,9 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestrix::hud {
 
 using engine::Color;
@@ -72,6 +75,75 @@ engine::Button* RoundButton(std::string name, engine::Transform* parent, std::st
         t->SetAlignment(engine::TextAnchor::MiddleCenter);
     }
     return b;
+}
+
+engine::Button* MenuButton(std::string name, engine::Transform* parent, std::string_view label, int labelSize,
+                           Vector2 size) {
+    engine::Button* b = RoundButton(std::move(name), parent, label, Hex("#2a2833", 0.98f), Hex(kPaper), labelSize, 20);
+    b->rectTransform()->SetSizeDelta(size);
+    // The focus look owns the size; the press grow would fight it.
+    if (auto* grow = b->gameObject()->GetComponent<engine::HoldToScaleButton>()) grow->SetEnabled(false);
+    auto* look = b->gameObject()->AddComponent<FocusLook>();
+    look->restFill = Hex("#2a2833", 0.98f);
+    look->focusFill = Hex(kAccent);
+    look->restLabel = Hex(kPaper);
+    look->focusLabel = Hex(kInk);
+    return b;
+}
+
+namespace {
+float Luminance(Color c) {
+    auto channel = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+}  // namespace
+
+float Contrast(Color a, Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+void FocusLook::Awake() {
+    button_ = gameObject()->GetComponent<engine::Button>();
+    fill_ = gameObject()->GetComponent<engine::UIImage>();
+    label_ = gameObject()->GetComponentInChildren<engine::Text>(true);
+    // Chevrons just outside the button's ends, pointing at it.
+    auto* rect = gameObject()->GetComponent<engine::RectTransform>();
+    float half = rect != nullptr ? rect->sizeDelta().x * 0.5f : 100.0f;
+    for (int side = 0; side < 2; ++side) {
+        engine::Text* m = Label(side == 0 ? "FocusMarkerLeft" : "FocusMarkerRight", transform(), side == 0 ? ">" : "<",
+                                56, engine::FontFace::Title, Hex(kAccent), 3);
+        m->SetAlignment(engine::TextAnchor::MiddleCenter);
+        m->rectTransform()->SetSizeDelta({40, 70});
+        m->rectTransform()->SetAnchoredPosition({(side == 0 ? -1.0f : 1.0f) * (half + 30.0f), 2});
+        m->gameObject()->SetActive(false);
+        markers_[side] = m;
+    }
+}
+
+bool FocusLook::focused() const { return button_ && button_->isSelected(); }
+
+engine::Text* FocusLook::marker(int side) const { return markers_[side == 0 ? 0 : 1].Get(); }
+
+void FocusLook::LateUpdate() {
+    engine::Button* b = button_.Get();
+    if (b == nullptr) return;
+    bool inside = b->isPointerInside();
+    if (inside && !wasInside_ && !b->isSelected()) b->Select();
+    wasInside_ = inside;
+    bool on = b->isSelected();
+    if (engine::UIImage* fill = fill_.Get()) fill->color = on ? focusFill : restFill;
+    if (engine::Text* label = label_.Get()) label->color = on ? focusLabel : restLabel;
+    for (auto& m : markers_) {
+        if (engine::Text* t = m.Get(); t != nullptr && t->gameObject()->activeSelf() != on)
+            t->gameObject()->SetActive(on);
+    }
+    bool pressed = b->currentState() == engine::SelectionState::Pressed;
+    float s = (on ? focusScale : 1.0f) * (pressed ? 0.96f : 1.0f);
+    transform()->SetLocalScale({s, s, 1.0f});
 }
 
 }  // namespace kestrix::hud

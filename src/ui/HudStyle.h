@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Font.h"
 
 namespace kestrix::engine {
@@ -46,5 +48,39 @@ engine::Text* Label(std::string name, engine::Transform* parent, std::string_vie
 /// A rounded button with a Bebas label that reacts to hover and press (tint and a small grow).
 engine::Button* RoundButton(std::string name, engine::Transform* parent, std::string_view label, engine::Color fill,
                             engine::Color labelColor, int labelSize, float radius);
+/// A rounded button of a menu over the fight, walked to with keys and pads: a
+/// RoundButton with a FocusLook, so the one Enter would press is plain to see.
+engine::Button* MenuButton(std::string name, engine::Transform* parent, std::string_view label, int labelSize,
+                           engine::Vector2 size);
+
+/// Relative luminance contrast of two colours (1 to 21), their alpha ignored.
+[[nodiscard]] float Contrast(engine::Color a, engine::Color b);
+
+/// Makes the focused button (the one keys, pads and Enter act on) stand out:
+/// the accent fill with an ink label, a larger size and a marker on each side;
+/// the others keep a dark fill with a light label. A pointer entering a button
+/// focuses it, so the mark follows the mouse as well.
+class FocusLook : public engine::Component {
+public:
+    engine::Color restFill;
+    engine::Color focusFill;
+    engine::Color restLabel;
+    engine::Color focusLabel;
+    float focusScale = 1.1f;
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    [[nodiscard]] bool focused() const;
+    /// The marker on the left (0) or right (1) side.
+    [[nodiscard]] engine::Text* marker(int side) const;
+
+private:
+    engine::Ref<engine::Button> button_;
+    engine::Ref<engine::UIImage> fill_;
+    engine::Ref<engine::Text> label_;
+    engine::Ref<engine::Text> markers_[2];
+    bool wasInside_ = false;
+};
 
 }  // namespace kestrix::hud

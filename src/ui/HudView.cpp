@@ -20,6 +20,8 @@
 #include "fighters/BaseCharacter.h"
 #include "services/AudioManager.h"
 #include "ui/DeferredImage.h"
+#include "combat/UltimateMoveStates.h"
+#include "ui/HudLayout.h"
 #include "ui/HudStyle.h"
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
@@ -37,11 +39,10 @@ namespace {
 
 constexpr Vector2 kTopLeft{0, 1};
 constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kPanelSize{560.0f, 116.0f};
-constexpr float kBarWidth = 420.0f;
-constexpr float kBarHeight = 26.0f;
-constexpr float kAvatarFrame = 100.0f;
-constexpr float kComboCentre = 82.0f;  // the number's middle, down from the combo panel's top
+constexpr float kPad = 6.0f;  // inside the gauge panel, around the avatar and the bars
+constexpr float kHpHeight = 14.0f;
+constexpr float kKiLineHeight = 6.0f;
+constexpr float kComboCentre = 62.0f;  // the number's middle, down from the combo panel's top
 // The push button sits between the joystick area (x < 560) and the button fan (x > 910),
 // with room for its pulse (6 %) and press growth (6 %) on the left.
 constexpr Vector2 kPushCentre{648.0f, 560.0f};  // draw-list pixels, y down
@@ -91,6 +92,10 @@ engine::Button* HudView::pauseButton() const { return pauseButton_.Get(); }
 engine::Button* HudView::pushButton() const { return pushButton_.Get(); }
 engine::Text* HudView::bannerText() const { return bannerText_.Get(); }
 engine::Text* HudView::comboText(bool left) const { return (left ? p1_ : p2_).comboText.Get(); }
+float HudView::kiLineFill(bool left) const {
+    const engine::UIImage* line = (left ? p1_ : p2_).kiLine.Get();
+    return line != nullptr ? line->fillAmount : 0.0f;
+}
 
 void HudView::Awake() {
     engine::GameObject* canvas = engine::UI::CreateCanvas("HudCanvas", 10);
@@ -103,69 +108,89 @@ void HudView::Awake() {
 }
 
 void HudView::BuildGauge(Gauge& g, engine::GameObject* canvas, bool left) {
+    // A slim strip in its top corner: avatar, name with the ki percentage, HP bar, ki line.
+    const engine::CanvasRect area = HudLayout::Get().leftGauge;
+    const Vector2 panelSize{area.w, area.h};
+    const float avatar = area.h - 2.0f * kPad;
+    const float x0 = avatar + 2.0f * kPad + 4.0f;  // where the name and the bars start
+    const float barWidth = area.w - x0 - 2.0f * kPad;
+    const float hpTop = 31.0f;
+    const float kiTop = hpTop + kHpHeight + 9.0f;
     Vector2 corner = left ? kTopLeft : kTopRight;
     engine::GameObject* root = engine::UI::CreateElement(left ? "P1Gauge" : "P2Gauge", canvas->transform());
-    hud::Pin(root, corner, Side(left, {18, -16}), kPanelSize);
+    hud::Pin(root, corner, Side(left, {area.x, -area.y}), panelSize);
     engine::Transform* parent = root->transform();
 
-    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 20)->gameObject(), corner, {0, 0}, kPanelSize);
+    hud::Pin(hud::Panel("Panel", parent, Hex(hud::kPanel, 0.74f), 14)->gameObject(), corner, {0, 0}, panelSize);
     // A thin accent edge along the bottom ties both panels to the interface's one colour.
-    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner, Side(left, {120, -108}),
-             {kBarWidth, 3});
+    hud::Pin(hud::Image("Edge", parent, Hex(hud::kAccent, 0.85f))->gameObject(), corner,
+             Side(left, {x0, -(area.h - 4.0f)}), {barWidth, 2});
 
     // Framed avatar: accent frame, ink inset, then the portrait.
-    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 16)->gameObject(), corner, Side(left, {8, -8}),
-             {kAvatarFrame, kAvatarFrame});
-    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 13)->gameObject(), corner, Side(left, {12, -12}),
-             {kAvatarFrame - 8, kAvatarFrame - 8});
+    hud::Pin(hud::Panel("AvatarFrame", parent, Hex(hud::kAccent), 10)->gameObject(), corner, Side(left, {kPad, -kPad}),
+             {avatar, avatar});
+    hud::Pin(hud::Panel("AvatarInset", parent, Hex(hud::kInk), 8)->gameObject(), corner,
+             Side(left, {kPad + 3, -kPad - 3}), {avatar - 6, avatar - 6});
     engine::GameObject* avatarGo = engine::UI::CreateElement("IMG_AVATAR", parent);
     g.avatar = avatarGo->AddComponent<DeferredImage>();
     g.avatar->raycastTarget = false;
     g.avatar->preserveAspect = true;
-    hud::Pin(avatarGo, corner, Side(left, {15, -15}), {kAvatarFrame - 14, kAvatarFrame - 14});
+    hud::Pin(avatarGo, corner, Side(left, {kPad + 5, -kPad - 5}), {avatar - 10, avatar - 10});
 
-    g.name = hud::Label("Name", parent, "", 34, engine::FontFace::Title, Hex(hud::kPaper), 2);
+    g.name = hud::Label("Name", parent, "", 24, engine::FontFace::Title, Hex(hud::kPaper), 2);
     g.name->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    hud::Pin(g.name->gameObject(), corner, Side(left, {122, -6}), {300, 40});
+    hud::Pin(g.name->gameObject(), corner, Side(left, {x0, -2}), {barWidth - 110, 28});
 
     // HP: a dark well, the warm trailing bar, the bright bar and a gloss on its upper third.
-    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 8)->gameObject(), corner, Side(left, {116, -42}),
-             {kBarWidth + 12, kBarHeight + 12});
+    hud::Pin(hud::Panel("HpWell", parent, Hex("#050508", 0.92f), 5)->gameObject(), corner,
+             Side(left, {x0 - 3, -(hpTop - 3)}), {barWidth + 6, kHpHeight + 6});
     g.delay = hud::Image("IMG_DELAYHP", parent, Hex(hud::kTrailing));
     g.hp = hud::Image("IMG_HP", parent, Hex(hud::kHpBright));
     g.shine = hud::Image("HpShine", parent, Color{1, 1, 1, 0.28f});
-    for (engine::UIImage* bar : {g.delay.Get(), g.hp.Get(), g.shine.Get()}) {
+    // The ki line under the HP bar: how full the ki gauge is, in the fighter's ki colour.
+    hud::Pin(hud::Panel("KiWell", parent, Hex("#050508", 0.92f), 3)->gameObject(), corner,
+             Side(left, {x0 - 3, -(kiTop - 2)}), {barWidth + 6, kKiLineHeight + 4});
+    g.kiLine = hud::Image("KiLine", parent, Hex(hud::kAccent));
+    for (engine::UIImage* bar : {g.delay.Get(), g.hp.Get(), g.shine.Get(), g.kiLine.Get()}) {
         bar->type = engine::ImageType::Filled;
         bar->fillOrigin = left ? engine::FillOrigin::Left : engine::FillOrigin::Right;
     }
-    hud::Pin(g.delay->gameObject(), corner, Side(left, {122, -48}), {kBarWidth, kBarHeight});
-    hud::Pin(g.hp->gameObject(), corner, Side(left, {122, -48}), {kBarWidth, kBarHeight});
-    hud::Pin(g.shine->gameObject(), corner, Side(left, {122, -49}), {kBarWidth, 8});
+    hud::Pin(g.delay->gameObject(), corner, Side(left, {x0, -hpTop}), {barWidth, kHpHeight});
+    hud::Pin(g.hp->gameObject(), corner, Side(left, {x0, -hpTop}), {barWidth, kHpHeight});
+    hud::Pin(g.shine->gameObject(), corner, Side(left, {x0, -hpTop}), {barWidth, 4});
+    hud::Pin(g.kiLine->gameObject(), corner, Side(left, {x0, -kiTop}), {barWidth, kKiLineHeight});
+    // A notch where the ki is enough for the ultimate.
+    g.ultimateMark = hud::Image("UltimateMark", parent, Hex(hud::kPaper, 0.9f));
+    hud::Pin(g.ultimateMark->gameObject(), corner, Side(left, {x0, -(kiTop - 3)}), {2, kKiLineHeight + 6});
+    g.kiBarX = x0;
+    g.kiBarWidth = barWidth;
 
-    g.kiLabel = hud::Label("KiLabel", parent, "KI", 28, engine::FontFace::Title, Hex(hud::kAccent), 2);
-    g.kiLabel->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    hud::Pin(g.kiLabel->gameObject(), corner, Side(left, {122, -76}), {40, 32});
-    g.ki = hud::Label("TXT_KI", parent, "0%", 40, engine::FontFace::Title, Hex(hud::kPaper), 3);
-    g.ki->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    hud::Pin(g.ki->gameObject(), corner, Side(left, {156, -70}), {160, 42});
+    // The ki percentage at the far end of the name row.
+    g.kiLabel = hud::Label("KiLabel", parent, "KI", 18, engine::FontFace::Title, Hex(hud::kAccent), 2);
+    g.kiLabel->SetAlignment(left ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft);
+    hud::Pin(g.kiLabel->gameObject(), corner, Side(left, {x0 + barWidth - 104, -4}), {30, 26});
+    g.ki = hud::Label("TXT_KI", parent, "0%", 26, engine::FontFace::Title, Hex(hud::kPaper), 2);
+    g.ki->SetAlignment(left ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft);
+    hud::Pin(g.ki->gameObject(), corner, Side(left, {x0 + barWidth - 72, -1}), {72, 30});
 }
 
 void HudView::BuildCombo(Gauge& g, engine::GameObject* canvas, bool left) {
     Vector2 corner = left ? kTopLeft : kTopRight;
     engine::GameObject* panel = engine::UI::CreateElement(left ? "ComboP1" : "ComboP2", canvas->transform());
-    hud::Pin(panel, corner, Side(left, {40, -150}), {300, 260});
+    const engine::CanvasRect area = HudLayout::Get().leftGauge;
+    hud::Pin(panel, corner, Side(left, {area.x + 14, -(area.y + area.h + 8)}), {240, 200});
     g.comboPanel = panel;
     g.comboGroup = panel->AddComponent<engine::CanvasGroup>();
     g.comboGroup->blocksRaycasts = false;
-    g.comboText = hud::Label(left ? "ComboTextP1" : "ComboTextP2", panel->transform(), "", 96, engine::FontFace::Title,
+    g.comboText = hud::Label(left ? "ComboTextP1" : "ComboTextP2", panel->transform(), "", 72, engine::FontFace::Title,
                              Hex(hud::kAccent), 4);
     g.comboText->SetShadow({0, 5}, Color{0, 0, 0, 0.45f});
     g.comboText->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
     // Scaled around the edge nearest the screen's side, so a growing count never runs off it.
-    hud::Place(g.comboText->gameObject(), corner, {left ? 0.0f : 1.0f, 0.5f}, {0, -kComboCentre}, {280, 104});
-    g.hits = hud::Label("Hits", panel->transform(), "HITS", 36, engine::FontFace::Title, Hex(hud::kPaper), 3);
+    hud::Place(g.comboText->gameObject(), corner, {left ? 0.0f : 1.0f, 0.5f}, {0, -kComboCentre}, {220, 80});
+    g.hits = hud::Label("Hits", panel->transform(), "HITS", 28, engine::FontFace::Title, Hex(hud::kPaper), 3);
     g.hits->SetAlignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    hud::Pin(g.hits->gameObject(), corner, Side(left, {4, -kComboCentre - 52}), {200, 42});
+    hud::Pin(g.hits->gameObject(), corner, Side(left, {4, -kComboCentre - 40}), {160, 32});
     panel->SetActive(false);
 }
 
@@ -192,14 +217,16 @@ void HudView::BuildBanner(engine::GameObject* canvas) {
 }
 
 void HudView::BuildButtons(engine::GameObject* canvas) {
-    // Pause: top centre, between the gauges; a thumb-sized target.
+    // Pause: top centre, between the gauges.
+    const engine::CanvasRect area = HudLayout::Get().pauseButton;
     engine::Button* pause =
-        hud::RoundButton("MenuButton", canvas->transform(), "", Hex(hud::kPanel, 0.82f), Color::White(), 0, 18);
-    hud::Place(pause->gameObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -18}, {88, 88});
-    for (float x : {-11.0f, 11.0f}) {
-        engine::UIImage* bar = hud::Panel("Bar", pause->transform(), Hex(hud::kAccent), 4);
-        bar->rectTransform()->SetSizeDelta({13, 40});
-        bar->rectTransform()->SetAnchoredPosition({x, 0});
+        hud::RoundButton("MenuButton", canvas->transform(), "", Hex(hud::kPanel, 0.82f), Color::White(), 0, 14);
+    hud::Place(pause->gameObject(), {0, 1.0f}, {0.5f, 0.5f}, {area.x + area.w * 0.5f, -(area.y + area.h * 0.5f)},
+               {area.w, area.h});
+    for (float x : {-0.125f, 0.125f}) {
+        engine::UIImage* bar = hud::Panel("Bar", pause->transform(), Hex(hud::kAccent), 3);
+        bar->rectTransform()->SetSizeDelta({area.w * 0.15f, area.h * 0.46f});
+        bar->rectTransform()->SetAnchoredPosition({x * area.w, 0});
     }
     pause->onClick.Add([] {
         AudioManager::I()->PlaySound(MenuSoundIndex::CLICK);
@@ -273,6 +300,28 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
             name->SetText(fighter != nullptr ? Upper(fighter->mFighterConfig.display_name) : std::string());
         }
     }
+    if (fighter != nullptr) {
+        const float maxKi = std::max(1.0f, fighter->maxKI);
+        float fill = engine::Mathf::Clamp01(fighter->KI() / maxKi);
+        float ultimate = -1.0f;
+        if (auto* state =
+                dynamic_cast<const FighterUltimateMoveState*>(fighter->FindState(StateID::UltimateMoveStateID)))
+            ultimate = state->kiCost() / maxKi;
+        if (engine::UIImage* line = g.kiLine.Get()) {
+            line->SetFillAmount(fill);
+            // Brighter once the ultimate is in reach.
+            Color ki = Mix(fighter->KiColor(), Color::White(), 0.15f);
+            ki.a = (ultimate >= 0.0f && fill >= ultimate) ? 1.0f : 0.7f;
+            line->color = ki;
+        }
+        if (engine::UIImage* mark = g.ultimateMark.Get()) {
+            bool show = ultimate > 0.0f && ultimate < 1.0f;
+            if (mark->gameObject()->activeSelf() != show) mark->gameObject()->SetActive(show);
+            // Both lines fill from their panel's outer side, so the notch is the same distance from its corner.
+            float y = mark->rectTransform()->anchoredPosition().y;
+            mark->rectTransform()->SetAnchoredPosition(Side(left, {g.kiBarX + g.kiBarWidth * ultimate, y}));
+        }
+    }
     if (engine::Text* label = g.kiLabel.Get(); label != nullptr && fighter != nullptr) {
         Color ki = fighter->KiColor();
         // Keep the label readable on the dark panel whatever the fighter's colour.
@@ -300,7 +349,7 @@ void HudView::UpdateGauge(Gauge& g, bool left) {
                 g.shownHitsCount = count;
                 hits->SetText(count == 1 ? "HIT" : "HITS");
             }
-            hits->rectTransform()->SetAnchoredPosition(Side(left, {4, -kComboCentre - 40.0f * s - 4.0f}));
+            hits->rectTransform()->SetAnchoredPosition(Side(left, {4, -kComboCentre - 30.0f * s - 4.0f}));
         }
     }
     if (engine::CanvasGroup* group = g.comboGroup.Get())
@@ -318,6 +367,8 @@ void HudView::UpdateBanner() {
     for (int i = 1; i < 6; ++i) {
         if (On(*objects[i])) which = i;
     }
+    // The end screen carries its own title; a banner behind its panel would only muddy it.
+    if (gui->openedMenu != MenuId::None) which = 0;
     if (which != shownBanner_) {
         shownBanner_ = which;
         const BannerLook& look = kBanners[which];

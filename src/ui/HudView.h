@@ -20,8 +20,9 @@ class BaseCharacter;
 class DeferredImage;
 
 /// The battle HUD's look, drawn from what InGameGUI and the two Hubs keep:
-/// both gauge panels (framed avatar, name, HP bar over its trailing damage
-/// bar, bold ki percentage), the combo counters at their animated scale and
+/// both gauge panels where HudLayout puts them (framed avatar, name, HP bar
+/// over its trailing damage bar, the ki line under it with a notch where the
+/// ultimate comes in reach, the ki percentage), the combo counters at their animated scale and
 /// fade, the centre banners at the scale their sequences give them, the pause
 /// button and the clash's push button. It decides nothing: it only reads the
 /// HUD's data and the fighters' names and ki colours.
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] int shownBanner() const { return shownBanner_; }
     [[nodiscard]] engine::Text* bannerText() const;
     [[nodiscard]] engine::Text* comboText(bool left) const;
+    /// How full the ki line under a panel's HP bar is drawn.
+    [[nodiscard]] float kiLineFill(bool left) const;
 
 private:
     struct Gauge {
@@ -45,6 +48,10 @@ private:
         engine::Ref<engine::UIImage> delay;
         engine::Ref<engine::UIImage> hp;
         engine::Ref<engine::UIImage> shine;
+        engine::Ref<engine::UIImage> kiLine;
+        engine::Ref<engine::UIImage> ultimateMark;
+        float kiBarX = 0.0f;
+        float kiBarWidth = 0.0f;
         engine::Ref<engine::Text> name;
         engine::Ref<engine::Text> kiLabel;
         engine::Ref<engine::Text> ki;

@@ -42,16 +42,13 @@ void PauseOverlay::Awake() {
     title->rectTransform()->SetSizeDelta({520, 130});
     title->rectTransform()->SetAnchoredPosition({0, 120});
 
-    engine::Button* resume =
-        hud::RoundButton("ResumeButton", parent, "RESUME", Hex(hud::kAccent), Hex(hud::kInk), 50, 20);
-    resume->rectTransform()->SetSizeDelta({360, 92});
+    // Both look alike at rest; the focused one takes the accent, grows and is marked.
+    engine::Button* resume = hud::MenuButton("ResumeButton", parent, "RESUME", 50, {340, 86});
     resume->rectTransform()->SetAnchoredPosition({0, -10});
     resume->onClick.Add([this] { Resume(); });
     ResumeButton = resume;
 
-    engine::Button* exit =
-        hud::RoundButton("ExitButton", parent, "EXIT", Hex("#2a2833", 0.98f), Hex(hud::kPaper), 44, 20);
-    exit->rectTransform()->SetSizeDelta({360, 84});
+    engine::Button* exit = hud::MenuButton("ExitButton", parent, "EXIT", 50, {340, 86});
     exit->rectTransform()->SetAnchoredPosition({0, -122});
     exit->onClick.Add([this] { Exit(); });
     ExitButton = exit;

@@ -6,7 +6,7 @@ Usage (from anywhere):
     python3 tools/content/gen_content.py --out DIR  # writes into DIR instead
 
 Standard library only and deterministic: every run writes the same bytes.
-Writes DataTable/, Config/, CharacterInfo/, Effects/, Map/, Art/ and README.md;
+Writes DataTable/, Config/, CharacterInfo/, Effects/, Map/, Art/, UI/HudLayout.json and README.md;
 it never touches content/Sounds, content/Music or content/Skeletons.
 """
 
@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 
 from kcommon import Writer, CURRENCY  # noqa: E402
 import keffects  # noqa: E402
+import khud  # noqa: E402
 import kfighters  # noqa: E402
 import kmaps  # noqa: E402
 import ktables  # noqa: E402
@@ -52,6 +53,9 @@ def build(writer):
     for e in keffects.build_effects():
         writer.add("Effects/%s.json" % e["name"], e)
     writer.add("Effects/FighterEffectSet.json", keffects.fighter_effect_set())
+
+    # the battle interface's layout
+    writer.add("UI/HudLayout.json", khud.hud_layout())
 
     # maps
     for m in kmaps.MAPS:
@@ -140,7 +144,9 @@ storm-riders who pull ki out of the weather. Everything is drawn by code from th
 
 - **Scale.** A standing fighter is about 50 units tall (body boxes in `Config/FighterBodies`);
   the camera shows 260 units of height (orthographic size 130), 350 when the fighters are more than
-  180 apart (175), 140 in an ultimate close-up (70). Arenas are 1200 to 1600 units wide and 400 to 500 high.
+  180 apart (175), 140 in an ultimate close-up (70). Arenas are 1200 to 1600 units wide and
+  230 to 250 high: low enough that the camera, zoomed in or out, keeps fighters on the floor at the same height
+  on screen, in the band between the touch controls and the gauges (`UI/HudLayout`).
 - **Silhouettes first.** Three skeleton sets: 0 slim (long limbs, narrow waist), 1 standard, 2 heavy
   (broad shoulders, thick forearms, low centre). Each fighter adds one strong head shape (hair or
   headgear) and one to four extras (cape, tail, pauldrons, sash, gauntlets, coat...) so that its black
@@ -163,7 +169,8 @@ storm-riders who pull ki out of the weather. Everything is drawn by code from th
 - **Backdrops.** Four to five parallax layers: sky gradient (screen-fixed, with an optional sun or
   moon disc), far silhouettes, a drifting air layer (clouds, rain, embers, snow, dust or fireflies), mid
   silhouettes and the ground strip with a lighter lip at floor level. Each map has its own time of day
-  and palette.
+  and palette, and one thing a thumbnail knows it by: the caldera's glowing cones, lava cracks and rising
+  embers, the steppe's pale far range, cloud bank, shaded mesas and grass.
 
 ## Layout and resource paths
 
@@ -206,7 +213,11 @@ an empty string means none.
   shapes of type `heightfield` (top points filled down to `baseY`), `polygon` (star-shaped, fan from
   `center`), `rect` and `disc` (sky discs in `screen_fraction` space: centre as fractions of the view
   from its top-left, radius as a fraction of the view height). A shape's own `color` overrides the
-  layer's. The air layer holds one `particles` block that wraps inside its area.
+  layer's. `blend` is "normal" or "additive" (glows). The air layer holds one `particles` block that wraps
+  inside its area, upwards too when its particles rise or fall.
+- `UI/HudLayout`: the battle interface's layout in canvas pixels (1280x720, y down): `controls` (the
+  joystick's touch region and base, the five buttons as circles, the dead zone), `leftGauge` (the right one
+  mirrors it), `pauseButton`, and `coveredAlpha` (how far a control fades while a fighter is beneath it).
 - Looks: `hair` is one of the hair shapes and `extras` a list of the extras defined at the top of
   `Art/FighterLooks`; `build` ("", "lean", "broad", "stout") reshapes the body on the set's bones and
   `cut` picks a cut of the hair shape, so fighters of one family share a shape but not a silhouette.

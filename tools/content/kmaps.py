@@ -197,38 +197,38 @@ def arches(rng, x0, x1, base_y, h_lo, h_hi, count):
 
 # Map definitions: palettes are deliberately desaturated and darker than the fighters.
 MAPS = [
-    dict(id=0, name="Gale Harbor", prefab="GaleHarbor", time="dawn", left=-650, right=650, sky=420, ground=0, spawn=80,
+    dict(id=0, name="Gale Harbor", prefab="GaleHarbor", time="dawn", left=-650, right=650, sky=240, ground=0, spawn=80,
          sky_stops=["#4a5872", "#8d8391", "#c4a99c", "#cdb5a5"], sun=dict(pos=(0.72, 0.28), radius=26, color="#f0d8b8"),
          far=dict(kind="islands", color="#6b7488"), mid=dict(kind="masts", color="#4f5563"),
          ground_color="#5b5149", lip="#7a6d60", particles=dict(kind="clouds", color="#d8cfc8", alpha=0.28, count=9,
                                                               drift=6.0), seed=101),
-    dict(id=1, name="Thunder Spire", prefab="ThunderSpire", time="dusk", left=-700, right=700, sky=480, ground=0,
+    dict(id=1, name="Thunder Spire", prefab="ThunderSpire", time="dusk", left=-700, right=700, sky=250, ground=0,
          spawn=85, sky_stops=["#2b2838", "#3c3850", "#4c4660", "#6e6078"], sun=None,
          far=dict(kind="spires", color="#3a3647"), mid=dict(kind="jagged", color="#34303d"),
          ground_color="#3d3a40", lip="#55505a", particles=dict(kind="rain", color="#9a98b0", alpha=0.3, count=60,
                                                               drift=-40.0), seed=202),
-    dict(id=2, name="Cloud Steppe", prefab="CloudSteppe", time="noon", left=-800, right=800, sky=450, ground=0, spawn=75,
-         sky_stops=["#6f879e", "#8ea2b4", "#a9b8c4", "#c9d0d3"], sun=dict(pos=(0.2, 0.15), radius=22, color="#eae6d8"),
-         far=dict(kind="hills", color="#aab5bf"), mid=dict(kind="mesas", color="#7c8a74"),
-         ground_color="#5f6b57", lip="#75826b", particles=dict(kind="clouds", color="#e4e6e6", alpha=0.35, count=11,
-                                                              drift=9.0), seed=303),
-    dict(id=3, name="Ember Caldera", prefab="EmberCaldera", time="night", left=-600, right=600, sky=400, ground=-20,
-         spawn=80, sky_stops=["#1d1a1f", "#2a2124", "#3a2a2a", "#5a3b33"], sun=None,
-         far=dict(kind="ridge", color="#2e2426"), mid=dict(kind="columns", color="#2a2224"),
-         ground_color="#3b3030", lip="#5e4438", particles=dict(kind="embers", color="#b0705a", alpha=0.55, count=40,
-                                                              drift=3.0), seed=404),
-    dict(id=4, name="Frost Reach", prefab="FrostReach", time="morning", left=-750, right=750, sky=460, ground=0, spawn=85,
+    dict(id=2, name="Cloud Steppe", prefab="CloudSteppe", time="noon", left=-800, right=800, sky=240, ground=0, spawn=75,
+         sky_stops=["#5f7d9c", "#86a0b8", "#aebfcc", "#d3dcdf"], sun=dict(pos=(0.2, 0.15), radius=22, color="#eef0e4"),
+         far=dict(kind="hills", color="#9cab98"), mid=dict(kind="mesas", color="#788a68"),
+         ground_color="#5b6a50", lip="#7d8f68", particles=dict(kind="clouds", color="#f2f3f1", alpha=0.4, count=9,
+                                                              drift=9.0), seed=303, extras="steppe"),
+    dict(id=3, name="Ember Caldera", prefab="EmberCaldera", time="night", left=-600, right=600, sky=220, ground=-20,
+         spawn=80, sky_stops=["#161214", "#241a1b", "#3a2522", "#563830"], sun=None,
+         far=dict(kind="ridge", color="#2a2022"), mid=dict(kind="columns", color="#241c1e"),
+         ground_color="#2e2426", lip="#c0502a", particles=dict(kind="embers", color="#ffa050", alpha=0.95, count=80,
+                                                              drift=3.0, blend="additive"), seed=404, extras="ember"),
+    dict(id=4, name="Frost Reach", prefab="FrostReach", time="morning", left=-750, right=750, sky=245, ground=0, spawn=85,
          sky_stops=["#7d8c9a", "#93a1ad", "#b0bac2", "#cdd2d5"], sun=dict(pos=(0.8, 0.2), radius=20, color="#e6e8e4"),
          far=dict(kind="peaks", color="#939ea8"), mid=dict(kind="pines", color="#55626a"),
          ground_color="#7f878b", lip="#a3aaad", particles=dict(kind="snow", color="#e8ecee", alpha=0.5, count=70,
                                                               drift=-8.0), seed=505),
-    dict(id=5, name="Fallen Citadel", prefab="FallenCitadel", time="twilight", left=-700, right=700, sky=500, ground=0,
+    dict(id=5, name="Fallen Citadel", prefab="FallenCitadel", time="twilight", left=-700, right=700, sky=250, ground=0,
          spawn=80, sky_stops=["#3b3f52", "#554f63", "#6d6475", "#9a8182"], sun=dict(pos=(0.5, 0.62), radius=34,
                                                                                   color="#c49a86"),
          far=dict(kind="skyline", color="#4a4756"), mid=dict(kind="arches", color="#3e3b47"),
          ground_color="#4b4549", lip="#6a6166", particles=dict(kind="dust", color="#b8a8a0", alpha=0.25, count=30,
                                                               drift=5.0), seed=606),
-    dict(id=6, name="Moon Terrace", prefab="MoonTerrace", time="midnight", left=-650, right=650, sky=440, ground=10,
+    dict(id=6, name="Moon Terrace", prefab="MoonTerrace", time="midnight", left=-650, right=650, sky=245, ground=10,
          spawn=78, sky_stops=["#11161f", "#18202b", "#1f2a36", "#2e3b45"], sun=dict(pos=(0.3, 0.22), radius=30,
                                                                                   color="#c8ccc4"),
          far=dict(kind="terraces", color="#243039"), mid=dict(kind="columns", color="#1f2830"),
@@ -289,7 +289,7 @@ def particle_layer(m, cov):
     shapes = {
         "clouds": {"shape": "cloud_puff", "size": {"min": 50.0, "max": 120.0}, "velocity": {"x": 0.0, "y": 0.0}},
         "rain": {"shape": "streak", "size": {"min": 8.0, "max": 14.0}, "velocity": {"x": -40.0, "y": -320.0}},
-        "embers": {"shape": "dot", "size": {"min": 1.5, "max": 3.0}, "velocity": {"x": 0.0, "y": 18.0}},
+        "embers": {"shape": "glow_dot", "size": {"min": 2.0, "max": 4.5}, "velocity": {"x": 5.0, "y": 28.0}},
         "snow": {"shape": "dot", "size": {"min": 1.5, "max": 3.5}, "velocity": {"x": -8.0, "y": -24.0}},
         "dust": {"shape": "dot", "size": {"min": 1.0, "max": 2.5}, "velocity": {"x": 4.0, "y": 2.0}},
         "fireflies": {"shape": "glow_dot", "size": {"min": 2.0, "max": 3.5}, "velocity": {"x": 0.0, "y": 4.0}},
@@ -355,6 +355,7 @@ def build_map(m):
         "cameraFollow": {"x": part_follow[0], "y": part_follow[1]},
         "drift": {"x": r(m["particles"]["drift"]), "y": 0.0},
         "sortingOrder": -70,
+        "blend": m["particles"].get("blend", "normal"),
         "cover": rect(cov),
         "particles": part,
         "shapes": [],
@@ -394,6 +395,15 @@ def build_map(m):
         "shapes": [dict(strip, color=m["ground_color"]), dict(lip, color=m["lip"])] + stripes,
     })
 
+    if m["mid"]["kind"] == "mesas":
+        mid = next(l for l in layers if l["name"] == "mid")
+        mid["shapes"] = mesa_shapes(random.Random(m["seed"] + 5), layer_cover(info, *mid_follow),
+                                    local_ground(ground, mid_follow[1]), m["mid"]["color"])
+    if m.get("extras") == "ember":
+        ember_extras(m, info, layers)
+    elif m.get("extras") == "steppe":
+        steppe_extras(m, info, layers)
+
     return {
         "name": m["name"],
         "prefab": m["prefab"],
@@ -407,6 +417,119 @@ def build_map(m):
                     "groundLip": m["lip"], "air": m["particles"]["color"]},
         "backdrop": {"layers": layers},
     }
+
+
+def glow(x, y, radius, halo, color, alpha):
+    return {"type": "disc", "center": pt(x, y), "radius": r(radius, 1), "glow": r(halo, 1), "color": color,
+            "alpha": r(alpha)}
+
+
+def ember_extras(m, info, layers):
+    """The caldera's fire: two cones with glowing craters and lava runs on the far ridge, a
+    warm haze on the horizon, and lava cracks through the basalt floor under a glowing lip."""
+    ground = info["ground"]
+    rng = random.Random(m["seed"] + 1)
+    far = next(l for l in layers if l["name"] == "far")
+    g = local_ground(ground, far["cameraFollow"]["y"])
+    x0, x1 = far["cover"]["xMin"], far["cover"]["xMax"]
+    haze, cones, fire = [], [], []
+    # The haze first, so the cones stand dark against it.
+    x = x0
+    while x < x1:
+        haze.append(glow(x, g + 40, 8, rng.uniform(170, 240), "#a8452a", 0.55))
+        x += rng.uniform(180, 240)
+    for cx, h, w in ((-170.0, 165.0, 270.0), (215.0, 120.0, 210.0)):
+        top = g + h
+        cones.append({"type": "polygon", "center": pt(cx, g + h * 0.3),
+                      "points": [pt(cx - w / 2, g), pt(cx - w * 0.12, top), pt(cx - w * 0.05, top - 8),
+                                 pt(cx + w * 0.05, top - 8), pt(cx + w * 0.12, top), pt(cx + w / 2, g)],
+                      "color": "#221a1c"})
+        fire.append(glow(cx, top - 4, 6, 60, "#ff8a3a", 0.8))
+        # Lava runs down the flanks: thin wedges from the crater lip.
+        for side in (-1, 1):
+            for k in range(2):
+                xa = cx + side * w * (0.07 + 0.03 * k)
+                xb = cx + side * w * rng.uniform(0.22, 0.36)
+                yb = top - h * rng.uniform(0.45, 0.75)
+                fire.append({"type": "polygon", "center": pt((xa + xb) / 2, (top + yb) / 2),
+                             "points": [pt(xa - 2.5, top - 6), pt(xa + 2.5, top - 6), pt(xb + 1.5, yb), pt(xb - 1.5, yb)],
+                             "color": "#e8602a", "alpha": 0.85})
+    far["shapes"] = haze + far["shapes"] + cones + fire
+
+    floor = next(l for l in layers if l["name"] == "ground")
+    x0, x1 = floor["cover"]["xMin"], floor["cover"]["xMax"]
+    cracks = []
+    x = x0 + rng.uniform(20, 80)
+    while x < x1:
+        # A crack zig-zags down from the floor's lip, glowing where it opens.
+        left_edge, right_edge = [], []
+        y, cx, w = ground - 3, x, rng.uniform(1.4, 2.2)
+        for k in range(rng.randint(3, 5) + 1):
+            left_edge.append(pt(cx - w, y))
+            right_edge.append(pt(cx + w, y))
+            y -= rng.uniform(4, 8)
+            cx += rng.uniform(-7, 7)
+            w *= 0.7
+        cracks.append(glow(x, ground - 6, 3, 24, "#c8502a", 0.5))
+        cracks.append({"type": "polygon", "center": pt(x, ground - 10), "points": left_edge + right_edge[::-1],
+                       "color": "#ff7a34", "alpha": 0.8})
+        x += rng.uniform(60, 130)
+    floor["shapes"] = floor["shapes"] + cracks
+
+
+def steppe_extras(m, info, layers):
+    """Depth for the plateau: a pale far range and a bank of low clouds on the screen-fixed sky
+    (the farthest things there are), then hills, shaded mesas, and grass tufts on the floor;
+    each nearer plane darker and greener."""
+    ground = info["ground"]
+    rng = random.Random(m["seed"] + 2)
+    sky = layers[0]
+    # Sky-local units: the sky is drawn for the zoomed-out view, centred on the camera. The
+    # horizon sits where the floor is in that view.
+    half_w = CAMERA_SIZE_FAR * ASPECT_MAX + BACKDROP_SLACK
+    horizon = -CAMERA_SIZE_FAR + (CLAMP_BELOW_GROUND + 40.0)
+    sky["shapes"].append(heightfield(rng, -half_w, half_w, -CAMERA_SIZE_FAR - 20, horizon + 70, horizon + 150, 50,
+                                     "jagged"))
+    sky["shapes"][-1]["color"] = "#aab9c6"
+    x = -half_w
+    while x < half_w:
+        rad = rng.uniform(22, 40)
+        sky["shapes"].append({"type": "disc", "center": pt(x, horizon + 62 + rng.uniform(-6, 6)), "radius": r(rad, 1),
+                              "glow": r(rad * 0.6, 1), "color": "#eef1f2", "alpha": 0.6})
+        x += rad * rng.uniform(1.1, 1.6)
+    floor = next(l for l in layers if l["name"] == "ground")
+    x0, x1 = floor["cover"]["xMin"], floor["cover"]["xMax"]
+    x = x0
+    while x < x1:
+        h = rng.uniform(5, 10)
+        floor["shapes"].append({"type": "polygon", "center": pt(x, ground + h * 0.3),
+                                "points": [pt(x - 6, ground - 1), pt(x - 3, ground + h * 0.7), pt(x - 1, ground + h),
+                                           pt(x + 1, ground + h * 0.6), pt(x + 3, ground + h * 0.9),
+                                           pt(x + 6, ground - 1)],
+                                "color": "#4c5a42"})
+        x += rng.uniform(25, 70)
+
+
+def mesa_shapes(rng, cov, g, color):
+    """Flat-topped mesas with a lit top, a shadowed flank and a floor strip."""
+    x0, x1, y0, _ = cov
+    out = [{"type": "heightfield", "points": [pt(x0, g + 14), pt(x1, g + 14)], "baseY": r(y0, 1)}]
+    top_color = mix(color, "#ffffff", 0.2)
+    shade = mix(color, "#000000", 0.22)
+    n = 6
+    for i in range(n):
+        cx = x0 + (x1 - x0) * (i + rng.uniform(0.2, 0.8)) / n
+        w = rng.uniform(90, 170)
+        h = rng.uniform(40, 90)
+        base, top = g + 14, g + 14 + h
+        tw = w * rng.uniform(0.55, 0.75)
+        out.append({"type": "polygon", "center": pt(cx, base + h * 0.4),
+                    "points": [pt(cx - w / 2, base), pt(cx - tw / 2, top), pt(cx + tw / 2, top), pt(cx + w / 2, base)]})
+        out.append({"type": "polygon", "center": pt(cx + w * 0.3, base + h * 0.3),
+                    "points": [pt(cx + tw * 0.2, top), pt(cx + tw / 2, top), pt(cx + w / 2, base), pt(cx + w * 0.1, base)],
+                    "color": shade})
+        out.append({"type": "rect", "min": pt(cx - tw / 2, top - 3), "max": pt(cx + tw / 2, top), "color": top_color})
+    return out
 
 
 def local_ground(ground, follow_y):

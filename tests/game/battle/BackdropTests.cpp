@@ -38,6 +38,40 @@ TEST(BackdropTest, EveryMapInContentReadsWithoutAWarning) {
     }
 }
 
+// Rising embers and falling snow wrap upwards too (copies stacked) or they would drift out of view for good;
+// a glow layer keeps its additive blend.
+TEST(BackdropTest, RisingOrFallingParticlesWrapVerticallyAndGlowsBlendAdditively) {
+    struct Case {
+        const char* what;
+        float vy;
+        bool wrap;
+        float wrapHeight;
+        size_t copies;
+    } cases[] = {
+        {"drifting sideways", 0.0f, true, 0.0f, 2},
+        {"rising", 28.0f, true, 300.0f, 4},
+        {"falling", -320.0f, true, 300.0f, 4},
+        {"rising, no wrap asked", 28.0f, false, 0.0f, 2},
+    };
+    for (const Case& c : cases) {
+        json particles = {{"count", 10},
+                          {"area", {{"min", {-400, -100}}, {"max", {400, 200}}}},
+                          {"velocity", {{"x", 0}, {"y", c.vy}}},
+                          {"wrap", c.wrap}};
+        json layer = {{"blend", "additive"}, {"particles", particles}};
+        engine::LogCapture log;
+        json doc = {{"layers", json::array({layer})}};
+        BackdropDescription d = ParseBackdrop(doc, "Map/Test");
+        EXPECT_TRUE(log.Lines().empty()) << c.what << ": " << log.Lines().front();
+        ASSERT_EQ(d.layers.size(), 1u);
+        const BackdropLayerDescription& l = d.layers[0];
+        EXPECT_FLOAT_EQ(l.wrapHeight, c.wrapHeight) << c.what;
+        EXPECT_FLOAT_EQ(l.wrapWidth, c.wrap ? 800.0f : 0.0f) << c.what;
+        EXPECT_EQ(l.vertices.size(), 10u * 14u * c.copies) << c.what;  // 14 vertices a disc
+        EXPECT_EQ(l.blend, engine::BlendMode::Additive) << c.what;
+    }
+}
+
 struct HostileBackdrop {
     const char* what;
     json backdrop;

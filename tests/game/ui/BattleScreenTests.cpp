@@ -20,6 +20,14 @@
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
 #include "ui/TouchControlsView.h"
+#include "combat/NormalMoveStates.h"
+#include "combat/UltimateMoveStates.h"
+#include "engine/render/Camera.h"
+#include "fighters/BaseCharacter.h"
+#include "ui/HudLayout.h"
+#include "ui/HudStyle.h"
+
+#include <algorithm>
 
 using namespace kestrix;
 using engine::InputButton;
@@ -197,14 +205,16 @@ TEST_F(BattleScreenTest, PressesAwayFromInterfaceButtonsStillDriveTheControls) {
         {"joystick", layout.joystick.Center(), InputButton::SCREEN_TAB, true},
         {"open sky", {640, 330}, InputButton::SCREEN_TAB, false},
     };
+    // A drag inside the throw radius, which the knob follows exactly.
+    const float drag = layout.ThrowRadius() * 0.8f;
     for (const Case& c : cases) {
         Pointer(5, PointerPhase::Down, c.at);
-        if (c.joystick) Pointer(5, PointerPhase::Move, {c.at.x + 100, c.at.y});
+        if (c.joystick) Pointer(5, PointerPhase::Move, {c.at.x + drag, c.at.y});
         Step(1);
         EXPECT_EQ(Controls().virtualControls().joystickActive(), c.joystick) << c.where;
         if (c.joystick) {
             EXPECT_GT(Controls().GetAxis(engine::InputAxis::Horizontal), 0.5f) << c.where;
-            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + 100, 0.5f) << c.where;  // the knob follows the drag
+            EXPECT_NEAR(controlsView->drawnKnob().x, c.at.x + drag, 0.5f) << c.where;  // the knob follows the drag
         } else {
             EXPECT_TRUE(Controls().GetButton(c.held)) << c.where;
         }
@@ -372,6 +382,117 @@ TEST_F(BattleScreenTest, EndScreenShowsTheResultAndLeavesOnAKeyOrATapAfterAMomen
         Step(1);
         EXPECT_FALSE(end->shown());
     }
+}
+
+TEST_F(BattleScreenTest, ThePauseMenusFocusedItemStandsOutByColourSizeAndMarker) {
+    Fight();
+    ASSERT_TRUE(pause->Open());
+    Step(1);
+    auto look = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->GetComponent<hud::FocusLook>(); };
+    auto fill = [](const engine::Ref<engine::Button>& b) {
+        return b->gameObject()->GetComponent<engine::UIImage>()->drawColor();
+    };
+    auto label = [](const engine::Ref<engine::Button>& b) {
+        return b->gameObject()->GetComponentInChildren<engine::Text>(true)->color;
+    };
+    ASSERT_NE(look(pause->ResumeButton), nullptr);
+    ASSERT_NE(look(pause->ExitButton), nullptr);
+    struct Step {
+        int key;  // 0: as opened
+        const engine::Ref<engine::Button>* focused;
+        const engine::Ref<engine::Button>* other;
+    } steps[] = {{0, &pause->ResumeButton, &pause->ExitButton},
+                 {SDL_SCANCODE_DOWN, &pause->ExitButton, &pause->ResumeButton},
+                 {SDL_SCANCODE_UP, &pause->ResumeButton, &pause->ExitButton}};
+    for (const Step& st : steps) {
+        if (st.key != 0) PressKey(st.key);
+        const auto& on = *st.focused;
+        const auto& off = *st.other;
+        const char* name = on->gameObject()->name().c_str();
+        EXPECT_TRUE(look(on)->focused()) << name;
+        EXPECT_FALSE(look(off)->focused()) << name;
+        // Not a few RGB levels: the fills differ by a strong contrast, each label reads on its own fill.
+        EXPECT_GE(hud::Contrast(fill(on), fill(off)), 3.0f) << name;
+        EXPECT_GE(hud::Contrast(label(on), fill(on)), 4.5f) << name;
+        EXPECT_GE(hud::Contrast(label(off), fill(off)), 4.5f) << name;
+        EXPECT_GE(on->transform()->localScale().x, off->transform()->localScale().x * 1.08f) << name;
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_TRUE(look(on)->marker(side)->gameObject()->activeInHierarchy()) << name;
+            EXPECT_FALSE(look(off)->marker(side)->gameObject()->activeInHierarchy()) << name;
+        }
+    }
+    // Enter presses the marked item: Resume.
+    PressKey(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(pause->isOpen());
+    EXPECT_FALSE(gui->leaveRequested);
+}
+
+TEST_F(BattleScreenTest, KiTeleportAndChargeShowWhenTheirActionIsPossible) {
+    Fight();
+    BaseCharacter* p1 = P1();
+    auto* ultimate = dynamic_cast<FighterUltimateMoveState*>(p1->FindState(StateID::UltimateMoveStateID));
+    auto* blast = dynamic_cast<FighterNormalMoveState*>(p1->FindState(StateID::NormalMoveStateID));
+    ASSERT_NE(ultimate, nullptr);
+    ASSERT_NE(blast, nullptr);
+    ASSERT_LT(blast->stateData.kiCost, ultimate->kiCost());
+    ASSERT_LT(ultimate->kiCost(), p1->maxKI);
+    auto state = [this](InputButton b) { return controlsView->buttonState(b); };
+    struct Case {
+        const char* what;
+        float ki;
+        bool kiReady, chargeReady;
+        const char* chargeCaption;
+    } cases[] = {
+        {"no ki", 0.0f, false, false, ""},
+        {"enough for a blast", blast->stateData.kiCost, true, false, ""},
+        {"enough for the ultimate", ultimate->kiCost(), true, true, "+KI = ULT"},
+        {"full, a form above", p1->maxKI, true, true, p1->isMaxPowerLevel() ? "+KI = ULT" : "TRANSFORM"},
+    };
+    for (const Case& c : cases) {
+        p1->SetKI(c.ki);
+        Step(1);
+        EXPECT_EQ(state(InputButton::KI).ready, c.kiReady) << c.what;
+        EXPECT_EQ(state(InputButton::CHARGE).ready, c.chargeReady) << c.what;
+        EXPECT_EQ(state(InputButton::CHARGE).caption, c.chargeCaption) << c.what;
+        // A standing opponent cannot be teleported to, whatever the ki.
+        if (!P2()->canBeDashAtk) {
+            EXPECT_FALSE(state(InputButton::TELEPORT).ready) << c.what;
+        }
+        EXPECT_TRUE(state(InputButton::ATK).ready) << c.what;
+        EXPECT_FLOAT_EQ(view->kiLineFill(true), std::min(1.0f, p1->KI() / p1->maxKI)) << c.what;
+    }
+}
+
+TEST_F(BattleScreenTest, AControlFadesWhileAFighterIsBeneathIt) {
+    Fight();
+    const float covered = HudLayout::Get().coveredAlpha;
+    EXPECT_FLOAT_EQ(controlsView->joystickFade(), 1.0f);
+    const engine::CanvasRect stick = Controls().virtualControls().layout().joystick;
+    // Held under the stick as the camera sees it, frame after frame.
+    for (int i = 0; i < 12; ++i) {
+        engine::Vector3 p = engine::Camera::main()->CanvasToWorldPoint(stick.Center());
+        P1()->transform()->SetPosition({p.x, p.y, 0});
+        Step(1);
+    }
+    EXPECT_LT(controlsView->joystickFade(), covered + 0.1f);
+    EXPECT_FLOAT_EQ(controlsView->buttonState(InputButton::ATK).fade, 1.0f);
+    P1()->transform()->SetPosition({0, 25, 0});
+    P2()->transform()->SetPosition({80, 25, 0});
+    Step(20);
+    EXPECT_FLOAT_EQ(controlsView->joystickFade(), 1.0f);
+}
+
+TEST_F(BattleScreenTest, TheEndScreensPanelHidesTheBannerBehindIt) {
+    Fight();
+    gui->WinFX();
+    Step(200);  // the win banner is up
+    ASSERT_EQ(view->shownBanner(), 4);
+    auto* end = gui->gameObject()->GetComponent<EndScreen>();
+    gui->openedMenu = MenuId::RewardMenu;
+    Step(2);
+    ASSERT_TRUE(end->shown());
+    EXPECT_EQ(view->shownBanner(), 0);  // its own title says it
+    EXPECT_FLOAT_EQ(end->panel()->drawColor().a, 1.0f);
 }
 
 }  // namespace
