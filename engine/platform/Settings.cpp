@@ -54,6 +54,8 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) const
     return it != values_.end() ? it->second : std::string(fallback);
 }
 
+Settings::Values Settings::GameDefaults() { return Values{{"remote_config_url", ""}}; }
+
 bool Settings::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::string Settings::EnvironmentName(std::string_view key) {

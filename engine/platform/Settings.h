@@ -24,6 +24,11 @@ public:
     [[nodiscard]] std::string Get(std::string_view key, std::string_view fallback = {}) const;
     [[nodiscard]] bool Has(std::string_view key) const;
 
+    /// The keys the game reads, with their values when nothing else sets them.
+    /// A key must be here (or in the file) for its environment variable to count.
+    /// "remote_config_url": the remote configuration document (https; empty: none).
+    [[nodiscard]] static Values GameDefaults();
+
     /// "KESTRIX_" + the key in upper case, e.g. "gift_code_url" -> "KESTRIX_GIFT_CODE_URL".
     [[nodiscard]] static std::string EnvironmentName(std::string_view key);
 

@@ -1,6 +1,7 @@
 #include "engine/runtime/Services.h"
 
 #include "engine/core/Log.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace kestrix::engine::Services {
 namespace {
@@ -11,6 +12,7 @@ void Configure(const std::filesystem::path& dataDir, uint64_t seed) {
     PlatformServices& s = Get();
     s.dataDir = dataDir;
     s.prefs = std::make_unique<engine::Prefs>(dataDir);
+    s.settings.reset();  // read again from the new data dir on next use
     s.seed = seed;
     s.random.Seed(seed);
 }
@@ -30,5 +32,18 @@ engine::Prefs& Prefs() {
 engine::Random& Random() { return Get().random; }
 
 const std::filesystem::path& DataDir() { return Get().dataDir; }
+
+const engine::Settings& Settings() {
+    PlatformServices& s = Get();
+    if (!s.settings) {
+        // Unconfigured (a test or tool): no file, defaults and the environment only.
+        const std::filesystem::path file =
+            s.dataDir.empty() ? std::filesystem::path() : s.dataDir / engine::Settings::kFileName;
+        s.settings = std::make_unique<engine::Settings>(file, engine::Settings::GameDefaults());
+    }
+    return *s.settings;
+}
+
+std::shared_ptr<MainThreadQueue> MainThread() { return World::Current()->Service<MainThreadDispatch>().queue(); }
 
 }  // namespace kestrix::engine::Services

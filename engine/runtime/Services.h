@@ -7,8 +7,11 @@
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Settings.h"
 
 namespace kestrix::engine {
+
+class MainThreadQueue;
 
 /// The platform pieces a world's game code reaches: data dir, preferences
 /// store, random source. The host (or a test) fills them in.
@@ -16,6 +19,7 @@ class PlatformServices : public WorldSystem {
 public:
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Prefs> prefs;
+    std::unique_ptr<engine::Settings> settings;
     engine::Random random{1};
     uint64_t seed = 1;
 };
@@ -26,6 +30,11 @@ engine::Prefs& Prefs();
 /// The current world's seeded random source.
 engine::Random& Random();
 const std::filesystem::path& DataDir();
+/// The current world's settings (service addresses): code defaults, then the data
+/// dir's "settings.json", then the environment; read on first use after Configure.
+const engine::Settings& Settings();
+/// The current world's main-thread queue, for workers to hand results back.
+std::shared_ptr<MainThreadQueue> MainThread();
 /// Sets up the current world's services; used by the host and by tests.
 void Configure(const std::filesystem::path& dataDir, uint64_t seed);
 }  // namespace Services

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "services/AdsManager.h"
+#include "services/TrackingManager.h"
+#include "support/WorldFixture.h"
+
+using namespace kestrix;
+
+namespace {
+
+// ---- tracking -------------------------------------------------------------------
+
+/// Keeps what it is handed, as "NAME k=v ..." lines, and its pause calls.
+struct RecordingAnalytic : IAnalytic {
+    std::vector<std::string>* events;
+    std::vector<bool>* pauses;
+    RecordingAnalytic(std::vector<std::string>* e, std::vector<bool>* p) : events(e), pauses(p) {}
+    void Init() override {}
+    void TrackEvent(const std::string& eventName) override { events->push_back(eventName); }
+    void TrackEvent(const std::string& eventName, const TrackParams& parameters) override {
+        std::string line = eventName;
+        for (const auto& p : parameters) line += " " + p.key + "=" + TrackValueText(p.value);
+        events->push_back(line);
+    }
+    void ApplicationOnPause(bool Paused) override { pauses->push_back(Paused); }
+};
+
+class TrackingTest : public test::WorldFixture {};
+
+TEST_F(TrackingTest, EventsBeforeTheFirstFrameAreDroppedAfterItTheyReachTheLogInOrder) {
+    TrackingManager* tracking = TrackingManager::I();
+    engine::LogCapture log;
+    tracking->TrackEvent("RATING");
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(tracking->mInited);
+
+    Step(1);
+    ASSERT_TRUE(tracking->mInited);
+    tracking->TrackEvent("CUTSCENE", "TURN", "OFF");
+    tracking->TrackEvent("WATCH_ADS", TrackParams{{"User_Playing_Time", 4},
+                                                  {"User_Pay_Type", std::string("Free")},
+                                                  {"User_Collection", 12},
+                                                  {"Ads_Type", std::string("BOOSTER")}});
+    tracking->TrackEvent("PUSH_BTN");
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_NE(log.Lines()[0].find("track: CUTSCENE TURN=OFF"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[1].find("track: WATCH_ADS User_Playing_Time=4 User_Pay_Type=Free User_Collection=12 "
+                                  "Ads_Type=BOOSTER"),
+              std::string::npos)
+        << log.Lines()[1];
+    EXPECT_NE(log.Lines()[2].find("track: PUSH_BTN"), std::string::npos);
+}
+
+TEST_F(TrackingTest, EveryServiceGetsEachEventInListOrderAndPausesOnlyOnceStarted) {
+    TrackingManager* tracking = TrackingManager::I();
+    std::vector<std::string> events;
+    std::vector<bool> pauses;
+    tracking->OnApplicationPause(true);  // not started: nothing to tell
+    Step(1);
+    tracking->Analytics.push_back(std::make_unique<RecordingAnalytic>(&events, &pauses));
+    tracking->TrackEvent("TOURNAMENT_LOSE", TrackParams{{"Round", 2}});
+    tracking->TrackEvent("USE_CASINO", "Type", "VideoSpin");
+    world->SendApplicationPause(true);
+    world->SendApplicationPause(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"TOURNAMENT_LOSE Round=2", "USE_CASINO Type=VideoSpin"}));
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(TrackingManager::IsEventLogReady());
+}
+
+// ---- advertising ----------------------------------------------------------------
+
+class AdsTest : public test::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        auto owned = std::make_unique<ScriptedAdsProvider>();
+        provider = owned.get();
+        AdsNetwork::I()->SetProvider(std::move(owned));
+        ads = AdsManager::I();
+        ads->Init();
+    }
+    /// Records each result handed to a video callback.
+    AdsNetwork::VideoEnd Recorder() {
+        return [this](AdsVideoEndError e) { results.push_back(e); };
+    }
+
+    ScriptedAdsProvider* provider = nullptr;
+    AdsManager* ads = nullptr;
+    std::vector<AdsVideoEndError> results;
+};
+
+TEST_F(AdsTest, EachVideoOutcomeReachesTheCallbackAsTheGameExpects) {
+    using Outcome = ScriptedAdsProvider::VideoOutcome;
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        std::optional<AdsVideoEndError> result;  // none: the callback is never called
+    };
+    const Case cases[] = {
+        {"watched", Outcome::Watched, AdsVideoEndError::None},
+        {"cancelled", Outcome::Cancelled, AdsVideoEndError::UserCancel},
+        {"failed", Outcome::Failed, std::nullopt},
+    };
+    provider->SetVideoReady(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        provider->nextOutcome = c.outcome;
+        ASSERT_TRUE(ads->IsVideoAvaiable());
+        EXPECT_TRUE(ads->ShowVideo(Recorder()));
+        EXPECT_TRUE(results.empty());  // nothing until the video ends
+        ASSERT_TRUE(provider->FinishVideo());
+        if (c.result) {
+            EXPECT_EQ(results, (std::vector<AdsVideoEndError>{*c.result}));
+        } else {
+            EXPECT_TRUE(results.empty());
+        }
+        EXPECT_FALSE(AdsNetwork::I()->mOnAdsVideoEnd);
+        EXPECT_FALSE(AdsNetwork::I()->mCanReward);
+    }
+}
+
+TEST_F(AdsTest, NoVideoReadyTellsUserCancelAtOnce) {
+    EXPECT_FALSE(ads->IsVideoAvaiable());
+    EXPECT_FALSE(ads->ShowVideo(Recorder()));
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    EXPECT_FALSE(provider->showingVideo());
+}
+
+TEST_F(AdsTest, ARewardFromAnEarlierVideoDoesNotCarryOverAndASecondRequestReplacesTheFirstCallback) {
+    provider->SetVideoReady(true);
+    int first = 0;
+    ads->ShowVideo([&](AdsVideoEndError) { ++first; });
+    ads->ShowVideo(Recorder());  // replaces the pending one
+    provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Watched;
+    provider->FinishVideo();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::None}));
+
+    // The service reporting a reward and then a close with no pending callback is harmless,
+    // and the reward is gone before the next video.
+    AdsNetwork::I()->OnRewardedVideoRewarded();
+    AdsNetwork::I()->OnRewardedVideoClosed();
+    results.clear();
+    ads->ShowVideo(Recorder());
+    provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Cancelled;
+    provider->FinishVideo();
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+}
+
+TEST_F(AdsTest, AvailabilityChangesReachRegisteredHandlersUntilRemoved) {
+    std::vector<bool> seen;
+    const uint32_t token = ads->RegisterAdsAvailableCallback([&](bool a) { seen.push_back(a); });
+    provider->SetVideoReady(true);
+    provider->SetVideoReady(false);
+    ads->UnRegisterAdsAvailableCallback(token);
+    provider->SetVideoReady(true);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AdsTest, BannerShowsOnlyWhenLoadedAndWantedAtThatMoment) {
+    const int loadsAtInit = provider->bannerLoads();
+    EXPECT_EQ(loadsAtInit, 1);  // start-up loads one
+    ads->ShowBanner();
+    EXPECT_EQ(provider->bannerLoads(), loadsAtInit + 1);  // another load, even with one loaded
+    EXPECT_FALSE(provider->bannerDisplayed());            // not before the load reports
+    provider->FinishBannerLoad();
+    EXPECT_TRUE(provider->bannerDisplayed());
+
+    ads->ShowBanner();
+    ads->HideBanner();
+    EXPECT_FALSE(provider->bannerDisplayed());
+    provider->FinishBannerLoad();  // completes after the hide
+    EXPECT_FALSE(provider->bannerDisplayed());
+
+    provider->BannerScreen(true);
+    EXPECT_TRUE(ads->IsBannerShowing());
+    provider->BannerScreen(false);
+    EXPECT_FALSE(ads->IsBannerShowing());
+}
+
+TEST_F(AdsTest, InterstitialShowsWhenReadyElseRequestsOneAndPauseReachesTheService) {
+    const int loads = provider->interstitialLoads();
+    EXPECT_FALSE(ads->ShowInterstitial());
+    EXPECT_EQ(provider->interstitialLoads(), loads + 1);
+    provider->interstitialReady = true;
+    EXPECT_TRUE(ads->IsInterstitialAvaiable());
+    EXPECT_TRUE(ads->ShowInterstitial());
+    EXPECT_TRUE(ads->IsShowInterstitial());
+    provider->CloseInterstitial();
+    EXPECT_FALSE(ads->IsShowInterstitial());
+    EXPECT_EQ(provider->interstitialLoads(), loads + 2);  // the next one is loaded after a close
+    EXPECT_FALSE(ads->IsOfferWallAvaiable());
+
+    world->SendApplicationPause(true);
+    EXPECT_TRUE(provider->paused());
+    world->SendApplicationPause(false);
+    EXPECT_FALSE(provider->paused());
+}
+
+}  // namespace
