@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings settings(dir / Settings::kFileName, {{"audio", "auto"}});
     (void)settings.Get("audio");
     Write(dir / DeviceId::kFileName, data, size);
-    (void)DeviceId::Get(dir, {});
+    (void)DeviceId::Get(dir, DeviceId::kDefaultAppKey, {});
     return 0;
 }

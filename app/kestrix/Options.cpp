@@ -84,6 +84,15 @@ OptionTable OptionRows(Options& o) {
                    o.replayPath),
         Switch("--print-hash", "with --battle: print the fight's state hash every frame", o.printHashes),
         Switch("--print-events", "with --battle: print every battle event as one JSON line", o.printEvents),
+        Switch("--no-save", "play on a fresh profile in memory: no save is read or written", o.noSave),
+        TextOption("--now", "TIME",
+                   "the clock stands at TIME, e.g. 2027-01-01T23:59:30 (local; Z or +HH:MM for a zone); "
+                   "also KESTRIX_NOW",
+                   "a date-time", o.now),
+        Switch("--device-id", "print this device's id (the save file's key) and exit", o.deviceId),
+        Switch("--dump-save", "print the save and the progress record as one JSON document and exit", o.dumpSave),
+        Switch("--reset-save", "delete the save files and the progress record (asks first) and exit", o.resetSave),
+        Switch("--yes", "with --reset-save: do not ask", o.yes),
     };
 }
 

@@ -22,6 +22,12 @@ struct Options {
     std::string replayPath;    // --replay: play a replay back and check its final state
     bool printHashes = false;  ///< one state-hash line per frame
     bool printEvents = false;  ///< one JSON line per battle event
+    bool deviceId = false;     ///< --device-id: print the device id and exit
+    bool dumpSave = false;     ///< --dump-save: print the decoded save and progress record
+    bool resetSave = false;    ///< --reset-save: delete the save files and the progress record
+    bool yes = false;          ///< --yes: do not ask before --reset-save
+    bool noSave = false;       ///< --no-save: play on a fresh in-memory profile
+    std::string now;           ///< --now: the clock's local time (headless tests)
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include "GameVersion.h"
 #include "Options.h"
 #include "Replay.h"
+#include "SaveCommands.h"
 #include "Viewer.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleHash.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
+#include "modes/GameManager.h"
+#include "save/SaveProfile.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
 
@@ -41,6 +44,8 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
             return 1;
         }
     }
+    // What starting the match does to the records (none of it reaches the fight).
+    GameManager::I()->ApplyMatchStart();
     const BattleRules preparedRules = BattleContext::Current().rules;
     if (!host.world().scenes().LoadSceneImmediate(SceneIndex::Battle)) return 1;
     if (!StartAutoplay(options.battleSetup, options.host.seed)) return 1;
@@ -126,6 +131,8 @@ int main(int argc, char** argv) {
         std::printf("kestrix %s\n\n%s", GameVersion(), app::Usage().c_str());
         return 0;
     }
+    if (!app::InstallClockFromOptions(parsed.options)) return 2;
+    if (const int rc = app::RunSaveCommand(parsed.options); rc >= 0) return rc;
     if (parsed.options.validateContent) {
         auto problems = ValidateContent();
         for (const auto& p : problems) std::printf("%s\n", p.c_str());
@@ -177,7 +184,17 @@ int main(int argc, char** argv) {
     } else {
         RegisterScenes(host.world());
     }
-    if (parsed.options.battle) return RunBattle(host, parsed.options, replay ? &*replay : nullptr);
-    if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) return 1;
-    return host.Run();
+    // A replay plays on a profile of its own, like --no-save: nothing of the user's is read or written.
+    if (!parsed.options.viewer) BootSaveData(!parsed.options.noSave && !replay);
+    int rc = 0;
+    if (parsed.options.battle) {
+        rc = RunBattle(host, parsed.options, replay ? &*replay : nullptr);
+    } else if (!host.world().scenes().LoadSceneImmediate(SceneIndex::BootScene)) {
+        rc = 1;
+    } else {
+        rc = host.Run();
+    }
+    // The switches and the progress record reach the disk at exit too.
+    (void)SaveProfile::Current().FlushPrefs();
+    return rc;
 }

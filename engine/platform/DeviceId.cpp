@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Hmac.h"
+#include "engine/platform/Settings.h"
 
 #include <cstdio>
 #include <random>
@@ -36,13 +38,18 @@ std::string Generate() {
 }  // namespace
 
 // Log lines below name files and errors only, never an id.
-std::string DeviceId::Get(const std::filesystem::path& dataDir, const std::filesystem::path& machineIdPath) {
+std::string DeviceId::Get(const std::filesystem::path& dataDir, std::string_view appKey,
+                          const std::filesystem::path& machineIdPath) {
     std::string text;
     std::string error;
     if (!machineIdPath.empty() && ReadWholeFile(machineIdPath, text, error) == ReadResult::Ok) {
-        std::string id = Trim(text);
+        const std::string machine = Trim(text);
         // systemd writes "uninitialized" until the first boot completes.
-        if (!id.empty() && id != "uninitialized") return id;
+        if (!machine.empty() && machine != "uninitialized") {
+            // Keyed, so the id says nothing about the machine id and differs from other apps' ids.
+            const auto mac = HmacSha256(appKey, machine);
+            return ToHex(mac.data(), 16);
+        }
     }
 
     const std::filesystem::path stored = dataDir / kFileName;
@@ -65,6 +72,13 @@ std::string DeviceId::Get(const std::filesystem::path& dataDir, const std::files
                      error.c_str());
     }
     return id;
+}
+
+std::string DeviceId::ForDataDir(const std::filesystem::path& dataDir) {
+    const Settings settings(dataDir / Settings::kFileName, {{kAppKeySetting, kDefaultAppKey}});
+    std::string key = settings.Get(kAppKeySetting, kDefaultAppKey);
+    if (key.empty()) key = kDefaultAppKey;
+    return Get(dataDir, key);
 }
 
 }  // namespace kestrix::engine

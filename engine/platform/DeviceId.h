@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kestrix::engine {
 
@@ -11,12 +12,19 @@ class DeviceId {
 public:
     static constexpr const char* kMachineIdPath = "/etc/machine-id";
     static constexpr const char* kFileName = "device_id";
+    /// The settings key of the app key, and its built-in value.
+    static constexpr const char* kAppKeySetting = "device_id_key";
+    static constexpr const char* kDefaultAppKey = "kestrix.tavro.device-id.v1";
 
-    /// The trimmed content of `machineIdPath` when present and set; otherwise the
-    /// id stored in `<dataDir>/device_id`, generated (128 random bits as hex)
-    /// and stored there the first time. Never empty.
-    [[nodiscard]] static std::string Get(const std::filesystem::path& dataDir,
+    /// An app-specific id derived from `machineIdPath` when present and set: the
+    /// first 128 bits, as hex, of HMAC-SHA256 keyed by `appKey` over the trimmed
+    /// machine id (which is never stored, shown or logged). Otherwise the id stored
+    /// in `<dataDir>/device_id`, generated (128 random bits as hex) and stored there
+    /// the first time. Never empty.
+    [[nodiscard]] static std::string Get(const std::filesystem::path& dataDir, std::string_view appKey = kDefaultAppKey,
                                          const std::filesystem::path& machineIdPath = kMachineIdPath);
+    /// Get() with the app key from the data dir's settings ("device_id_key").
+    [[nodiscard]] static std::string ForDataDir(const std::filesystem::path& dataDir);
 };
 
 }  // namespace kestrix::engine

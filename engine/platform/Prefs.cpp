@@ -170,6 +170,7 @@ std::string Prefs::Serialize() const {
 }
 
 bool Prefs::Save() {
+    if (InMemory()) return true;
     if (unreadableInPlace_) {
         // MoveAside has logged why when it fails again; the file stays as it is.
         if (std::filesystem::exists(file_) && !MoveAside(unreadableReason_)) return false;

@@ -30,6 +30,9 @@ public:
 
     /// Opens `<dataDir>/prefs.json` and loads it.
     explicit Prefs(const std::filesystem::path& dataDir);
+    /// A store kept in memory only: nothing is read, `Save` writes nothing.
+    Prefs() = default;
+    [[nodiscard]] bool InMemory() const { return file_.empty(); }
 
     void SetInt(std::string_view key, int value);
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;

@@ -5,8 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Services.h"
 #include "data/ConfigDataManager.h"
+#include "modes/DailyRewardManager.h"
+#include "modes/GameDataManager.h"
+#include "modes/GiftCodeManager.h"
+#include "modes/TournamentManager.h"
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
+#include "save/SaveGameManager.h"
+#include "save/SaveProfile.h"
 #include "services/TutorialManager.h"
 
 namespace kestrix {
@@ -22,6 +28,44 @@ void GameManager::OnDestroy() {
         ctx->events.Unsubscribe(eventToken_);
         if (ctx->host == this) ctx->host = nullptr;
     }
+}
+
+void GameManager::Init(const std::function<void()>& callback) {
+    defaultMenu = MenuId::MainMenu;
+    if (callback) callback();
+    GameDataManager::I()->RegisterSaveData();
+    GiftCodeManager::I()->RegisterSaveData();
+    NoelGiftManager::I()->RegisterSaveData();
+    DailyRewardManager::I()->RegisterSaveData();
+    TournamentManager::I()->RegisterSaveData();
+    TowerManager::I()->RegisterSaveData();
+    SaveGameManager::I()->Load(true, true);
+    NoelGiftManager::I()->Init();
+    TournamentManager::I()->Init();
+    if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
+}
+
+void GameManager::ApplyMatchStart() {
+    DataManager* data = DataManager::I();
+    data->saveData.SetLastHeroChoose(player);
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    if (fighters != nullptr && !fighters->records.empty()) {
+        const auto count = static_cast<int32_t>(fighters->records.size());
+        const std::string& name =
+            fighters->records[static_cast<size_t>(player >= 0 && player < count ? player : 0)].name;
+        if (!data->IsUnlockCharacter(name)) {
+            GameDataManager::I()->UseTrial(name);
+            GameDataManager::I()->WatchAds("TRAIL");
+        }
+    }
+    data->SaveGameData();
+}
+
+void BootSaveData(bool onDisk) {
+    (void)ConfigDataManager::LoadAll();  // the free fighters of a fresh record come from the table
+    if (onDisk) SaveProfile::Current().UseDataDir();
+    DataManager::I()->Init(nullptr);
+    GameManager::I()->Init(nullptr);
 }
 
 BattleRules GameManager::MakeBattleRules() const {
@@ -46,6 +90,7 @@ BattleRules GameManager::MakeBattleRules() const {
     r.carriedHP = currentHP;
     r.soundOn = data->isSoundOn();
     r.vibrateOn = data->isVibrateOn();
+    r.closeUpOn = GameDataManager::I()->IsCutsceneOn();
     return r;
 }
 
@@ -54,6 +99,16 @@ void GameManager::OnBattleEvent(const BattleEvent& e) {
         case BattleEventKind::Opening:
             if (e.detail == static_cast<int32_t>(OpeningStep::Begin)) HavePlayGame = true;
             break;
+        case BattleEventKind::ControlTutorialSeen: {
+            GameDataManager* gameData = GameDataManager::I();
+            gameData->TrackingStep(gameData->ShowControlTutorial() ? 3 : 1);
+            if (!gameData->ShowControlTutorial()) {
+                gameData->SetShowControlTutorial(true);
+                SaveGameManager::I()->Save(true, true);
+            }
+            gameData->TrackingWhenStartInGame(gameMode);
+            break;
+        }
         case BattleEventKind::Win:
             isWin = e.side == BattleSide::Player;
             if (isWin) currentHP = e.value;

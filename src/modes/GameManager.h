@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    /// Start-up after the tables and the progress record: defaultMenu, the callback, then the
+    /// six saved records register (game data, gift codes, seasonal gift, daily reward,
+    /// tournament, tower), the save file loads, and the seasonal gift's start-up save writes it.
+    void Init(const std::function<void()>& callback);
+    /// What starting a match does to the records, after the choices are made: the last
+    /// fighter played, a trial when the player's fighter is locked, the progress record saved.
+    void ApplyMatchStart();
 
     /// The rules of a battle from the current choices and the player's records
     /// (saved difficulty, unlocked fighters, switches). Nothing is written.
@@ -92,5 +101,10 @@ private:
     void ClearRunTo(MenuId menu);
     int eventToken_ = 0;
 };
+
+/// The saving part of start-up for the current world: the profile (the data dir when
+/// `onDisk`, else memory only), the progress record, then GameManager::Init's records and
+/// the first save.
+void BootSaveData(bool onDisk);
 
 }  // namespace kestrix

@@ -4,8 +4,13 @@
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "data/ConfigDataManager.h"
+#include "save/SaveRecord.h"
 
 namespace kestrix {
+
+std::string TowerManager::GetData() { return SavedRecordText(mSaveGameData); }
+void TowerManager::SetData(const std::string& data) { ReadSavedRecord(data, mSaveGameData, kSaveName); }
+void TowerManager::RegisterSaveData() { SaveGameManager::I()->RegisterMandatoryData(kSaveName, this); }
 
 bool TowerManager::Init() {
     auto json = engine::Resources::LoadJson("Config/TowerConfig");

@@ -7,6 +7,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/resources/RecordFields.h"
 #include "modes/GameConfig.h"
+#include "save/SaveGameManager.h"
 
 namespace kestrix {
 
@@ -38,12 +39,20 @@ struct TowerSaveGameData {
 };
 KX_RECORD(TowerSaveGameData, CurrentTower, ShowedNotify)
 
-/// Stage table and progress of the tower mode. Battle-facing operations for now.
-class TowerManager : public engine::Singleton<TowerManager> {
+/// Stage table and progress of the tower mode ("tower" in the save file).
+class TowerManager : public engine::Singleton<TowerManager>, public ISaveData {
 public:
+    static constexpr const char* kSaveName = "tower";
     TowerSaveGameData mSaveGameData;
     TowerConfig Config;
     int32_t mEnemyBattleIndex = 0;  ///< position in the current stage's Enemies; not saved
+
+    [[nodiscard]] std::string GetData() override;
+    /// Reads the record ("" gives stage 0, badge not seen).
+    void SetData(const std::string& data) override;
+    void RegisterSaveData() override;
+    [[nodiscard]] bool ShowedNotify() const { return mSaveGameData.ShowedNotify; }
+    void SetShowedNotify(bool seen) { mSaveGameData.ShowedNotify = seen; }
 
     /// Loads the stage table; false (one log line) when it is missing.
     bool Init();

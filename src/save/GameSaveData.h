@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modes/GameConfig.h"
+#include "save/DateTimeHelper.h"
 
 namespace kestrix {
 
@@ -15,10 +17,10 @@ struct DailyTaskData {
     bool isClaimed = false;
 };
 
-/// The player's progress record. Kept in memory for now; the preferences-store
-/// writer arrives with the save work (member names are the stored JSON names).
+/// The player's progress record, stored as JSON text under "SAVE_GAME_DATA" in the
+/// preferences store (member names are the stored JSON names, except where noted).
 struct GameSaveData {
-    int32_t codeVersion = 0;
+    int32_t codeVersion = 0;  ///< "cv"
     std::vector<std::string> unlockCharacter;
     int32_t vire = 0;
     int32_t diamond = 0;
@@ -44,12 +46,21 @@ struct GameSaveData {
     int32_t boostPower = 0;
     int32_t boostHp = 0;
     int32_t boostKi = 0;
-    std::map<int32_t, DailyTaskData> dailyTask;
+    std::map<int32_t, DailyTaskData> dailyTask;  ///< "dt", keyed by the decimal task id
     GameDifficult gameDifficult = GameDifficult::EASY;
-    int32_t lastHeroChooseStored = 0;  ///< read through lastHeroChoose()
+    int32_t lastHeroChooseStored = 0;  ///< "lastHeroChoose", read through lastHeroChoose()
+    DateTime lastLogin;                ///< local time of the last daily reset
+    DateTime lastFreeCasino;           ///< local time of the last free lucky spin
 
-    /// Fresh values: balances and counters 0, the free fighters unlocked.
+    /// Fresh values: balances and counters 0, the free fighters unlocked, the last
+    /// free spin a year ago.
     void InitData();
+    /// The record as JSON text, every member in order.
+    [[nodiscard]] std::string ToJson() const;
+    /// Reads `text` over a record that starts with the values a parsed record starts
+    /// with (all zero, the last free spin a year ago). False when `text` is not a JSON
+    /// object; each bad member keeps its start value and adds one line to `problems`.
+    [[nodiscard]] static bool FromJson(std::string_view text, GameSaveData& out, std::vector<std::string>& problems);
     void UnlockNewCharacter(const std::string& name) { unlockCharacter.push_back(name); }
     [[nodiscard]] int GetNumUnlockedCharacter() const { return static_cast<int>(unlockCharacter.size()); }
     /// The stored fighter when it is inside the fighter table (negative reads 0), else 0.

@@ -11,7 +11,6 @@ void TutorialManager::OnBattleEvent(const BattleEvent& e) {
     const BattleContext* ctx = BattleContext::Find();
     bool guided = ctx != nullptr && ctx->tutorialMode;
     switch (e.kind) {
-        case BattleEventKind::ControlTutorialSeen: ShowControlTutorial = true; break;
         case BattleEventKind::Opening:
             if (e.detail == static_cast<int32_t>(OpeningStep::Tutorial)) {
                 if (InGameManager* battle = InGameManager::Peek()) {

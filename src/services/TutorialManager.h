@@ -14,7 +14,6 @@ class TutorialManager : public engine::SingletonMono<TutorialManager> {
 public:
     /// True while the tutorial's guided part runs (false outside the tutorial).
     bool OnTutorial = false;
-    bool ShowControlTutorial = false;
     bool mBlockSuccess = false;
     bool mIsCounterSuccess = false;
 
@@ -23,7 +22,8 @@ public:
     /// A counter landed during the tutorial.
     void SetCounterSuccess() { mIsCounterSuccess = true; }
 
-    /// The lessons' successes and the control-tutorial flag, from the battle's events.
+    /// The lessons' successes, from the battle's events (the control-tutorial flag is the
+    /// game-data record's, GameDataManager::ShowControlTutorial).
     void OnBattleEvent(const BattleEvent& e);
 
     /// Hands both fighters to the tutorial; the guided part is not built yet, so it holds nothing.

@@ -1,4 +1,6 @@
 #include "engine/platform/DeviceId.h"
+#include "engine/platform/Hmac.h"
+#include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
@@ -12,6 +14,8 @@ namespace kestrix::engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kKey = DeviceId::kDefaultAppKey;
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -37,14 +41,33 @@ protected:
     test::TempDir etc_;
 };
 
-TEST_F(DeviceIdTest, MachineIdIsUsedTrimmed) {
+TEST_F(DeviceIdTest, MachineIdIsKeyedNeverUsedRaw) {
+    const std::string raw = "0123456789abcdef0123456789abcdef";
     const fs::path machineId = etc_.Path() / "machine-id";
-    WriteText(machineId, "  0123456789abcdef0123456789abcdef\n");
+    WriteText(machineId, "  " + raw + "\n");
     LogCapture log;
-    const std::string id = DeviceId::Get(data_.Path(), machineId);
-    EXPECT_EQ(id, "0123456789abcdef0123456789abcdef");
+    const std::string id = DeviceId::Get(data_.Path(), kKey, machineId);
+    EXPECT_TRUE(IsHex128(id)) << id;
+    EXPECT_EQ(id, ToHex(HmacSha256(kKey, raw).data(), 16));  // trimmed before keying
+    EXPECT_EQ(id.find(raw.substr(0, 8)), std::string::npos);
     EXPECT_FALSE(fs::exists(data_.Path() / DeviceId::kFileName));
     ExpectNotLogged(log, id);
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(raw), std::string::npos) << line;
+    // Stable for one app key, different for another app's.
+    EXPECT_EQ(DeviceId::Get(data_.Path(), kKey, machineId), id);
+    EXPECT_NE(DeviceId::Get(data_.Path(), "another-app", machineId), id);
+}
+
+TEST_F(DeviceIdTest, TheAppKeyIsASettingWithTheBuiltInValueAsDefault) {
+    // ForDataDir reads the machine's own id; compare it with Get on the same file.
+    const std::string builtIn = DeviceId::ForDataDir(data_.Path());
+    EXPECT_EQ(builtIn, DeviceId::Get(data_.Path()));
+    WriteText(data_.Path() / Settings::kFileName, R"({"device_id_key": "other-key"})");
+    const std::string changed = DeviceId::ForDataDir(data_.Path());
+    EXPECT_FALSE(changed.empty());
+    if (fs::exists(DeviceId::kMachineIdPath)) {
+        EXPECT_NE(changed, builtIn);
+    }
 }
 
 TEST_F(DeviceIdTest, UnusableMachineIdFallsBackToAStoredGeneratedId) {
@@ -59,11 +82,11 @@ TEST_F(DeviceIdTest, UnusableMachineIdFallsBackToAStoredGeneratedId) {
         const fs::path machineId = etc_.Path() / c.name;
         if (c.content != nullptr) WriteText(machineId, c.content);
         LogCapture log;
-        const std::string id = DeviceId::Get(data.Path(), machineId);
+        const std::string id = DeviceId::Get(data.Path(), kKey, machineId);
         EXPECT_TRUE(IsHex128(id)) << id.size();
         EXPECT_EQ(ReadText(data.Path() / DeviceId::kFileName), id + "\n");
         // Stable afterwards, from a fresh call as a new run would make.
-        EXPECT_EQ(DeviceId::Get(data.Path(), machineId), id);
+        EXPECT_EQ(DeviceId::Get(data.Path(), kKey, machineId), id);
         ExpectNotLogged(log, id);
     }
 }
@@ -71,13 +94,13 @@ TEST_F(DeviceIdTest, UnusableMachineIdFallsBackToAStoredGeneratedId) {
 TEST_F(DeviceIdTest, GeneratedIdsDifferBetweenDevices) {
     test::TempDir other;
     const fs::path none = etc_.Path() / "none";
-    EXPECT_NE(DeviceId::Get(data_.Path(), none), DeviceId::Get(other.Path(), none));
+    EXPECT_NE(DeviceId::Get(data_.Path(), kKey, none), DeviceId::Get(other.Path(), kKey, none));
 }
 
 TEST_F(DeviceIdTest, IdIsNotLoggedWhenItCannotBeStored) {
     const fs::path missingDir = data_.Path() / "not-created";
     LogCapture log;
-    const std::string id = DeviceId::Get(missingDir, etc_.Path() / "none");
+    const std::string id = DeviceId::Get(missingDir, kKey, etc_.Path() / "none");
     EXPECT_TRUE(IsHex128(id));
     EXPECT_EQ(log.Lines().size(), 1u);
     ExpectNotLogged(log, id);
@@ -86,7 +109,7 @@ TEST_F(DeviceIdTest, IdIsNotLoggedWhenItCannotBeStored) {
 TEST_F(DeviceIdTest, StoredIdIsKeptAsWritten) {
     WriteText(data_.Path() / DeviceId::kFileName, "kept-id-from-an-older-run\n");
     LogCapture log;
-    const std::string id = DeviceId::Get(data_.Path(), etc_.Path() / "none");
+    const std::string id = DeviceId::Get(data_.Path(), kKey, etc_.Path() / "none");
     EXPECT_EQ(id, "kept-id-from-an-older-run");
     ExpectNotLogged(log, id);
 }
