@@ -206,8 +206,11 @@ void SkeletonAnimation::Submit(DrawList& list) {
     BuildMesh(scratch_, Color::White());
     if (const float k = flashAmount(); k > 0.0f) {
         for (SkeletonVertex& v : scratch_.mutableVertices()) {
-            v.color = {Mathf::Lerp(v.color.r, flashColor_.r, k), Mathf::Lerp(v.color.g, flashColor_.g, k),
-                       Mathf::Lerp(v.color.b, flashColor_.b, k), v.color.a};
+            // The darkest colours (outlines) hold, so the lit body keeps its silhouette.
+            const float luma = 0.299f * v.color.r + 0.587f * v.color.g + 0.114f * v.color.b;
+            const float w = k * Mathf::Clamp01((luma - kFlashOutlineLuma) / 0.1f);
+            v.color = {Mathf::Lerp(v.color.r, flashColor_.r, w), Mathf::Lerp(v.color.g, flashColor_.g, w),
+                       Mathf::Lerp(v.color.b, flashColor_.b, w), v.color.a};
         }
     }
     drawer_.Add(scratch_, list, MakeSortKey());

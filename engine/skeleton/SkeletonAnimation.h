@@ -23,6 +23,8 @@ namespace kestrix::engine {
 /// sorting layer unless told otherwise.
 class SkeletonAnimation : public Renderer {
 public:
+    static constexpr float kFlashOutlineLuma = 0.09f;
+
     SkeletonAnimation();
     ~SkeletonAnimation() override;
 
@@ -64,8 +66,9 @@ public:
     [[nodiscard]] Color color() const { return color_; }
     /// A struck body lights up: its drawn colours lean towards `color` by
     /// `strength` (0..1) at once, easing back to nothing over `seconds` of game
-    /// time (so it holds through a pause). A new flash replaces the one running.
-    /// Drawing only; bone poses and events are untouched.
+    /// time (so it holds through a pause). Colours as dark as an outline
+    /// (luma below kFlashOutlineLuma) keep theirs. A new flash replaces the one
+    /// running. Drawing only; bone poses and events are untouched.
     void Flash(Color color, float strength, float seconds);
     /// How far the drawing leans towards the flash colour now (0 when none).
     [[nodiscard]] float flashAmount() const;

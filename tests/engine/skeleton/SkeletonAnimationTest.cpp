@@ -309,8 +309,8 @@ TEST_F(SkeletonDrawing, DrawOffsetMovesTheDrawingAndItsAfterImagesNotTheObject) 
     for (const auto& v : ghost->ghostMesh(0)->vertices()) ghostMin = std::min(ghostMin, v.position.x);
     EXPECT_NEAR(ghostMin, minX, 1e-3f);
     Image img = Render();
-    EXPECT_GT(Px(img, CanvasOf(40, 10))[0], 240);          // the upper arm, drawn 30 units over
-    EXPECT_NEAR(Px(img, CanvasOf(10, 10))[0], 51, 2);      // nothing where the object stands
+    EXPECT_GT(Px(img, CanvasOf(40, 10))[0], 240);      // the upper arm, drawn 30 units over
+    EXPECT_NEAR(Px(img, CanvasOf(10, 10))[0], 51, 2);  // nothing where the object stands
 }
 
 TEST_F(SkeletonDrawing, GeneratedFightersDrawOutlinedAndTwoToned) {
