@@ -271,25 +271,25 @@ def build_effects():
                              "alpha": 1.0, "segments": 16, "arc": 150.0},
                             {"kind": "ring", "radius": 9.0, "thickness": 3.0, "growTo": 12.0, "color": "core",
                              "alpha": 0.8, "segments": 12, "arc": 110.0},
-                            glow(15, "rim", 1.8, 0.35), star(4, 2.5, 13, "core", 0.95, 15)],
+                            glow(13, "rim", 1.8, 0.35), star(4, 2.5, 12, "core", 0.95, 15)],
                     notes="Cool blue-white shield arc at a blocked hit."))
 
     # --- hit sparks ---------------------------------------------------------------------
     E.append(effect("HitSparkNormal", "effect", lifetime=0.2, size=(40, 40), tint="none", core="#ffffff", rim="#ffe9b0",
                     fade_out=0.12, scale_from=0.6, scale_to=1.1,
-                    shapes=[glow(13, "rim", 1.6, 0.8), star(6, 4, 17, "core", 1.0),
-                            streak(5, 10, 2.5, 360, "core", 0.85, 0.35)],
+                    shapes=[glow(14, "rim", 1.6, 0.8), star(6, 4, 19, "core", 1.0),
+                            streak(5, 12, 2.5, 360, "core", 0.85, 0.35)],
                     notes="Light combo hit: a white star with a short spray."))
     E.append(effect("HitSparkHard", "effect", lifetime=0.3, size=(64, 64), tint="none", core="#ffffff", rim="#ffc060",
                     fade_out=0.18, scale_from=0.5, scale_to=1.15,
-                    shapes=[glow(20, "rim", 1.4, 0.8), star(8, 5, 27, "core", 1.0), ring(8, 4, 30, "rim", 0.8),
-                            streak(8, 20, 3, 360, "core", 0.85, 0.3)],
+                    shapes=[glow(20, "rim", 1.4, 0.8), star(8, 5, 28, "core", 1.0), ring(8, 4, 32, "rim", 0.8),
+                            streak(8, 14, 3, 360, "core", 0.85, 0.3)],
                     notes="Knock-away hit: a big star, a shock ring and long rays."))
     E.append(effect("HitSparkBroken", "effect", lifetime=0.3, size=(54, 54), tint="none", core="#ffffff", rim="#ff8a40",
                     fade_out=0.18, scale_from=0.6, scale_to=1.15,
                     shapes=[glow(16, "rim", 1.5, 0.75), star(5, 4, 21, "core", 1.0, 30),
-                            streak(6, 16, 3.5, 360, "rim", 0.9, 0.4),
-                            {"kind": "ring", "radius": 12.0, "thickness": 4.0, "growTo": 24.0, "color": "rim",
+                            streak(6, 12, 3.5, 360, "rim", 0.9, 0.4),
+                            {"kind": "ring", "radius": 12.0, "thickness": 4.0, "growTo": 21.0, "color": "rim",
                              "alpha": 0.9, "segments": 12, "arc": 300.0}],
                     notes="Guard-break: a cracked ring in hot orange."))
     E.append(effect("HitSparkKi", "effect", lifetime=0.3, size=(30, 30), fade_out=0.2, scale_from=0.6, scale_to=1.4,
@@ -306,8 +306,8 @@ def build_effects():
                     notes="Final ultimate hit and the lost-clash blow: an explosion."))
     E.append(effect("HitSparkCounter", "effect", lifetime=0.32, size=(76, 76), fade_out=0.18, scale_from=0.5,
                     scale_to=1.15,
-                    shapes=[glow(22, "rim", 1.4, 0.8), star(4, 4, 32, "core", 1.0, 45), star(4, 3, 18, "rim", 0.8, 45),
-                            ring(10, 4, 34, "rim", 0.85), ring(6, 2, 22, "core", 0.6)],
+                    shapes=[glow(24, "rim", 1.4, 0.8), star(4, 4, 36, "core", 1.0, 45), star(4, 3, 20, "rim", 0.8, 45),
+                            ring(10, 4, 40, "rim", 0.85), ring(6, 2, 26, "core", 0.6)],
                     notes="A countered strike and the counter's own strike: the biggest of the melee sparks, "
                           "in the counterer's ki colour."))
     E.append(effect("BeamClashSpark", "effect", lifetime=0.25, size=(50, 50), fade_out=0.15,
@@ -352,5 +352,5 @@ def hit_flash():
         "hard": look("#fff1d6", 0.8, 0.17),
         "broken": look("#ffb070", 0.75, 0.17),
         "block": look(BLOCK_BLUE, 0.35, 0.1),
-        "counter": look("#ffe04a", 0.85, 0.23),
+        "counter": look("#ffe04a", 0.75, 0.23),
     }
