@@ -170,6 +170,8 @@ void SkeletonAnimation::RefreshPose() const {
 
 Matrix2D SkeletonAnimation::SkeletonToWorld() const {
     Matrix2D m = transform()->localToWorldMatrix();
+    m.tx += drawOffset_.x;
+    m.ty += drawOffset_.y;
     if (skeletonScale_ != 1.0f) m = m * Matrix2D::TRS({0, 0}, 0.0f, {skeletonScale_, skeletonScale_});
     return m;
 }
@@ -183,9 +185,34 @@ void SkeletonAnimation::BuildMesh(SkeletonMesh& out, Color tint) const {
     out.Build(*sk, SkeletonToWorld(), tint * color_);
 }
 
+void SkeletonAnimation::Flash(Color color, float strength, float seconds) {
+    flashColor_ = color;
+    flashStrength_ = Mathf::Clamp01(strength);
+    flashSeconds_ = seconds > 0.0f ? seconds : 0.0f;
+    flashStart_ = Time::timeAsDouble();
+}
+
+float SkeletonAnimation::flashAmount() const {
+    if (flashSeconds_ <= 0.0f || flashStrength_ <= 0.0f) return 0.0f;
+    const double age = Time::timeAsDouble() - flashStart_;
+    if (age < 0.0 || age >= flashSeconds_) return 0.0f;
+    // Full on the frame of the hit, then a quick ease out: a pop, not a fade.
+    const float p = static_cast<float>(age) / flashSeconds_;
+    return flashStrength_ * (1.0f - p * p);
+}
+
 void SkeletonAnimation::Submit(DrawList& list) {
     if (activeSkeleton() == nullptr) return;
     BuildMesh(scratch_, Color::White());
+    if (const float k = flashAmount(); k > 0.0f) {
+        for (SkeletonVertex& v : scratch_.mutableVertices()) {
+            // The darkest colours (outlines) hold, so the lit body keeps its silhouette.
+            const float luma = 0.299f * v.color.r + 0.587f * v.color.g + 0.114f * v.color.b;
+            const float w = k * Mathf::Clamp01((luma - kFlashOutlineLuma) / 0.1f);
+            v.color = {Mathf::Lerp(v.color.r, flashColor_.r, w), Mathf::Lerp(v.color.g, flashColor_.g, w),
+                       Mathf::Lerp(v.color.b, flashColor_.b, w), v.color.a};
+        }
+    }
     drawer_.Add(scratch_, list, MakeSortKey());
 }
 

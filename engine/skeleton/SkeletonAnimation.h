@@ -23,6 +23,8 @@ namespace kestrix::engine {
 /// sorting layer unless told otherwise.
 class SkeletonAnimation : public Renderer {
 public:
+    static constexpr float kFlashOutlineLuma = 0.09f;
+
     SkeletonAnimation();
     ~SkeletonAnimation() override;
 
@@ -62,6 +64,19 @@ public:
 
     void SetColor(Color tint) { color_ = tint; }
     [[nodiscard]] Color color() const { return color_; }
+    /// A struck body lights up: its drawn colours lean towards `color` by
+    /// `strength` (0..1) at once, easing back to nothing over `seconds` of game
+    /// time (so it holds through a pause). Colours as dark as an outline
+    /// (luma below kFlashOutlineLuma) keep theirs. A new flash replaces the one
+    /// running. Drawing only; bone poses and events are untouched.
+    void Flash(Color color, float strength, float seconds);
+    /// How far the drawing leans towards the flash colour now (0 when none).
+    [[nodiscard]] float flashAmount() const;
+    [[nodiscard]] Color flashColor() const { return flashColor_; }
+    /// Shifts the drawn body (and the after-images taken from it) by `offset`
+    /// world units without moving the object: staging, not placement.
+    void SetDrawOffset(Vector2 offset) { drawOffset_ = offset; }
+    [[nodiscard]] Vector2 drawOffset() const { return drawOffset_; }
     void SetFlipX(bool flip);
     [[nodiscard]] bool flipX() const { return flipX_; }
     /// Size of one skeleton unit in the object's local space (skeletons are
@@ -69,7 +84,7 @@ public:
     void SetSkeletonScale(float scale) { skeletonScale_ = scale; }
     [[nodiscard]] float skeletonScale() const { return skeletonScale_; }
 
-    /// Skeleton space to world space for the active set.
+    /// Skeleton space to world space for the active set, as drawn (draw offset included).
     [[nodiscard]] Matrix2D SkeletonToWorld() const;
     /// The active set's current pose as world-space triangles.
     void BuildMesh(SkeletonMesh& out, Color tint) const;
@@ -101,6 +116,11 @@ private:
     mutable uint32_t posedSerial_ = 0;
     mutable bool poseDirty_ = true;
     Color color_{};
+    Color flashColor_{};
+    float flashStrength_ = 0.0f;
+    float flashSeconds_ = 0.0f;
+    double flashStart_ = 0.0;
+    Vector2 drawOffset_{0, 0};
     bool flipX_ = false;
     float skeletonScale_ = 1.0f;
     float timeScale_ = 1.0f;

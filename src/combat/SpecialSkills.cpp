@@ -71,9 +71,15 @@ bool GrindHit(BaseCharacter* owner, BaseCharacter* victim, Vector2 point, int& h
     return true;
 }
 
-/// Sparks at the head while this beam presses against another (drawing only).
-void ShowClash(engine::Component* beam) {
-    if (auto* fx = beam->GetComponent<EffectRenderer>()) fx->NoteClash();
+/// Sparks at the head while this beam presses against another, and how hard each
+/// pushes, so the drawing can show who is winning (drawing only).
+void ShowClash(const Zorvane& beam, const Zorvane& other) {
+    auto* fx = beam.GetComponent<EffectRenderer>();
+    if (fx == nullptr) return;
+    const auto* look = other.GetComponent<EffectLook>();
+    const BaseCharacter* owner = beam.GetOwner();
+    fx->NoteClash(beam.currentSpeed, other.currentSpeed, look != nullptr ? look->color : engine::Color::White(),
+                  owner != nullptr && !owner->IsPlayerSide());
 }
 
 /// Tells the owner's running state what the projectile did.
@@ -202,13 +208,13 @@ void Zorvane::CheckHit() {
                 isCheckHitKiBeam = true;
                 if (other->CanHitOppenent() && CanHitOppenent()) {
                     canHitOp = true;
-                    ShowClash(this);
+                    ShowClash(*this, *other);
                     other->OppenentPushSpeed(currentSpeed);
                     Report(o, false, true, false);
                     return;
                 }
             } else if (canHitOp) {
-                ShowClash(this);
+                ShowClash(*this, *other);
                 other->OppenentPushSpeed(currentSpeed);
                 return;
             }

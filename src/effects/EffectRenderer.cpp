@@ -37,6 +37,33 @@ float Unit(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 Vector2 Dir(float degrees) { return {std::cos(degrees * kDeg), std::sin(degrees * kDeg)}; }
 
+// Turns a colour round the hue circle, keeping its lightness and saturation (HSV).
+Color TurnHue(Color c, float degrees) {
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    const float chroma = mx - mn;
+    if (chroma <= 1e-4f) return c;
+    float h = 0.0f;
+    if (mx == c.r) {
+        h = std::fmod((c.g - c.b) / chroma + 6.0f, 6.0f);
+    } else if (mx == c.g) {
+        h = (c.b - c.r) / chroma + 2.0f;
+    } else {
+        h = (c.r - c.g) / chroma + 4.0f;
+    }
+    h = std::fmod(h + degrees / 60.0f + 6.0f, 6.0f);
+    const float x = chroma * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h)) {
+        case 0: r = chroma, g = x; break;
+        case 1: r = x, g = chroma; break;
+        case 2: g = chroma, b = x; break;
+        case 3: g = x, b = chroma; break;
+        case 4: r = x, b = chroma; break;
+        default: r = chroma, b = x; break;
+    }
+    return {r + mn, g + mn, b + mn, c.a};
+}
+
 Color Pick(const EffectFrame& f, EffectColorKey key) { return key == EffectColorKey::Core ? f.core : f.rim; }
 
 Color32 Shade(Color c, float alpha) {
@@ -414,13 +441,32 @@ void EffectRenderer::OnEnable() {
 
 float EffectRenderer::Age() const { return static_cast<float>(engine::Time::timeAsDouble() - spawnTime_); }
 
-void EffectRenderer::NoteClash() {
+void EffectRenderer::NoteClash(float ownSpeed, float otherSpeed, Color otherColor, bool yieldsColor) {
     double now = engine::Time::timeAsDouble();
     if (now - clashTime_ > 0.2) clashStart_ = now;
     clashTime_ = now;
+    const float own = std::max(ownSpeed, 0.0f), other = std::max(otherSpeed, 0.0f);
+    const float larger = std::max(own, other);
+    clashLead_ = larger > 0.0f ? (own - other) / larger : 0.0f;
+    clashOther_ = otherColor;
+    clashYields_ = yieldsColor;
 }
 
 bool EffectRenderer::clashShowing() const { return engine::Time::timeAsDouble() - clashTime_ < 0.15; }
+
+float EffectRenderer::clashLead() const { return clashShowing() ? clashLead_ : 0.0f; }
+
+float EffectRenderer::ClashThickness() const {
+    // A few pushes ahead (a lead of a third) already draws the beam at its thickest.
+    return 1.0f + kClashSwell * std::clamp(clashLead() * 3.0f, -1.0f, 1.0f);
+}
+
+Color EffectRenderer::ClashRim(Color rim) const {
+    if (!clashShowing() || !clashYields_) return rim;
+    const float apart = std::max(
+        {std::fabs(rim.r - clashOther_.r), std::fabs(rim.g - clashOther_.g), std::fabs(rim.b - clashOther_.b)});
+    return apart < kAlikeColors ? TurnHue(rim, kYieldHueTurn) : rim;
+}
 
 EffectRenderer* EffectRenderer::ParentRenderer() const {
     engine::Transform* parent = transform()->parent();
@@ -455,6 +501,14 @@ EffectFrame EffectRenderer::MakeFrame(float age) const {
         tintAlpha = look->color.a;
         flip = look->flipX;
     }
+    if (design_->tintKiColor) {
+        const EffectRenderer* beam = design_->hasPieces ? this : (piece_ != nullptr ? ParentRenderer() : nullptr);
+        if (beam != nullptr && beam->clashShowing()) {
+            // Pressed together, each core takes some of its sheath's colour so the two read apart.
+            f.rim = beam->ClashRim(f.rim);
+            f.core = engine::Lerp(f.core, {f.rim.r, f.rim.g, f.rim.b, f.core.a}, 0.3f);
+        }
+    }
     f.alpha = CurrentAlpha() * tintAlpha;
     float s = design_->ScaleAt(age);
     f.toWorld = transform()->localToWorldMatrix() * Matrix2D::TRS({0, 0}, 0.0f, {flip ? -s : s, s});
@@ -470,8 +524,9 @@ void EffectRenderer::DrawPiece(const EffectShape& piece, DrawList& list, EffectT
     // The middle's x scale is its number of repeats; its y scale is the piece size.
     const float unit = std::fabs(ls.y) > 1e-4f ? std::fabs(ls.y) : 1.0f;
     float tallY = 1.0f;
+    // In a clash the beam that pushes harder swells and the other thins.
     if (const EffectRenderer* beam = ParentRenderer(); beam != nullptr && beam->design() != nullptr)
-        tallY = beam->design()->pieceScaleY;
+        tallY = beam->design()->pieceScaleY * beam->ClashThickness();
     // A living beam shimmers in thickness.
     tallY *= 1.0f + 0.05f * std::sin(frame.age * 2.0f * kPi * 7.0f);
     Matrix2D local = Matrix2D::TRS(t->localPosition().XY(), t->localEulerZ(), {unit, unit * tallY});

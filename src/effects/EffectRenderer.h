@@ -45,9 +45,27 @@ public:
     void SetDesign(const EffectDesign* design);
     [[nodiscard]] const EffectDesign* design() const { return design_; }
 
-    /// A beam is pressed against another beam this frame: sparks at its head for a moment.
-    void NoteClash();
+    /// A beam is pressed against another beam this frame: sparks at its head for a
+    /// moment. `ownSpeed` and `otherSpeed` are how hard each side pushes (the
+    /// stronger beam is drawn thicker and over the other); `otherColor` is the other
+    /// beam's ki colour, and `yieldsColor` picks the beam whose colour turns aside
+    /// when both look alike, so two beams of one colour stay apart.
+    void NoteClash(float ownSpeed, float otherSpeed, engine::Color otherColor, bool yieldsColor);
     [[nodiscard]] bool clashShowing() const;
+    /// How far this beam out-pushes the other while a clash shows: (own - other) /
+    /// the larger speed, -1..1; 0 otherwise.
+    [[nodiscard]] float clashLead() const;
+    /// How much thicker (over 1) or thinner the beam is drawn for its lead.
+    [[nodiscard]] float ClashThickness() const;
+    /// The beam's colour as drawn now: its ki colour, turned aside in a clash of look-alikes.
+    [[nodiscard]] engine::Color ClashRim(engine::Color rim) const;
+
+    /// Thickness a beam gains (or loses) at its largest lead in a clash.
+    static constexpr float kClashSwell = 0.35f;
+    /// Hue turn of the yielding beam of two look-alikes, degrees.
+    static constexpr float kYieldHueTurn = 60.0f;
+    /// Ki colours closer than this (largest channel difference) count as alike.
+    static constexpr float kAlikeColors = 0.2f;
 
     /// Seconds of game time since the instance appeared.
     [[nodiscard]] float Age() const;
@@ -71,6 +89,9 @@ private:
     double spawnTime_ = 0.0;
     double clashTime_ = -1e9;
     double clashStart_ = 0.0;
+    float clashLead_ = 0.0f;
+    engine::Color clashOther_{};
+    bool clashYields_ = false;
     uint32_t serial_ = 0;
     float middleTiles_ = 0.0f;
     NodeRef head_;

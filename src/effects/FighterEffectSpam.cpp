@@ -21,6 +21,15 @@ namespace kestrix {
 using engine::GameObject;
 using engine::Vector3;
 
+void KxCheckRecord(HitFlashLook& look, engine::RecordCheck& check) {
+    check.Clamp("color.r", look.color.r, 0.0f, 1.0f);
+    check.Clamp("color.g", look.color.g, 0.0f, 1.0f);
+    check.Clamp("color.b", look.color.b, 0.0f, 1.0f);
+    check.Clamp("strength", look.strength, 0.0f, 1.0f);
+    // Longer than a second would be a glow, not a flash.
+    check.Clamp("time", look.time, 0.0f, 1.0f);
+}
+
 void FighterEffectSpam::ApplySet(const FighterEffectSet& set) {
     ghostPrefab = set.ghostPrefab;
     auraPrefab = set.auraPrefab;
@@ -34,6 +43,7 @@ void FighterEffectSpam::ApplySet(const FighterEffectSet& set) {
     groundSmash = set.groundSmash;
     blockFxPrefab = set.blockFxPrefab;
     UltraFXPrefab = set.UltraFXPrefab;
+    hitFlash = set.hitFlash;
 }
 
 bool FighterEffectSpam::LoadSet(std::string_view resourcePath) {

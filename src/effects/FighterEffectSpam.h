@@ -28,6 +28,25 @@ struct FighterEffectItem {
 };
 KX_RECORD(FighterEffectItem, prefab, offset)
 
+/// How a struck body lights up for one kind of hit (drawn by FightStaging).
+struct HitFlashLook {
+    engine::Color color{1, 1, 1, 1};
+    float strength = 0.6f;  ///< how far the colours lean towards `color` on the frame of the hit (0..1)
+    float time = 0.1f;      ///< game seconds until it is gone
+};
+KX_RECORD(HitFlashLook, color, strength, time)
+void KxCheckRecord(HitFlashLook& look, engine::RecordCheck& check);
+
+/// One look per kind of hit a fighter can take.
+struct HitFlashSet {
+    HitFlashLook normal;
+    HitFlashLook hard;
+    HitFlashLook broken;
+    HitFlashLook block{{0.8f, 0.9f, 1.0f, 1.0f}, 0.3f, 0.1f};
+    HitFlashLook counter;
+};
+KX_RECORD(HitFlashSet, normal, hard, broken, block, counter)
+
 /// The template settings of FighterEffectSpam, as content/Effects/FighterEffectSet holds them.
 struct FighterEffectSet {
     std::string ghostPrefab;
@@ -42,9 +61,10 @@ struct FighterEffectSet {
     FighterEffectItem groundSmash;
     FighterEffectItem blockFxPrefab;
     FighterEffectItem UltraFXPrefab;
+    HitFlashSet hitFlash;
 };
 KX_RECORD(FighterEffectSet, ghostPrefab, auraPrefab, chargeKiGround1Prefab, chargeKiGround2Prefab, tranformAuraPrefab,
-          superAuraFx, jumpFXPrefab, moveFXPrefab, smokeFXPrefab, groundSmash, blockFxPrefab, UltraFXPrefab)
+          superAuraFx, jumpFXPrefab, moveFXPrefab, smokeFXPrefab, groundSmash, blockFxPrefab, UltraFXPrefab, hitFlash)
 
 /// A fighter's visual effects: registers its effect templates with the battle's
 /// pool "InGameEffect", takes instances at body-relative offsets and gives them
@@ -65,6 +85,8 @@ public:
     FighterEffectItem groundSmash;
     FighterEffectItem blockFxPrefab;
     FighterEffectItem UltraFXPrefab;
+    /// How the body flashes when struck (FightStaging draws it).
+    HitFlashSet hitFlash;
 
     NodeRef _trans;        ///< the fighter's first child (the body)
     NodeRef _spriteTrans;  ///< "SPRITE" under _trans

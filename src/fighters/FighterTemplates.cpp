@@ -6,6 +6,7 @@
 #include "ai/AIControl.h"
 #include "combat/CheckAtkCollider.h"
 #include "combat/KiBlast.h"
+#include "effects/FightStaging.h"
 #include "effects/FighterEffectSpam.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -112,6 +113,7 @@ engine::GameObject* BuildFighter(const char* rootName, bool isPlayer) {
     root->AddComponent<AudioHandle>();
     auto* fx = root->AddComponent<FighterEffectSpam>();
     if (!fx->LoadSet(kEffectSetPath)) engine::Log::Error("Fighter templates: %s not loaded", kEffectSetPath);
+    root->AddComponent<FightStaging>();
     if (!isPlayer) root->AddComponent<AIControl>();
     return root;
 }

@@ -163,8 +163,11 @@ storm-riders who pull ki out of the weather. Everything is drawn by code from th
   headgear shape, hair tinted towards the ki colour, the secondary colour drifting to the accent, a glow
   outline and a stronger aura (`auraStrength`).
 - **Effects.** Additive glows built from radial gradients, streaks and rings; white-hot cores (#fffdf4)
-  with a rim in the owner's ki colour (templates marked `"tint": "kiColor"`). Hit sparks are warm stars,
-  bigger for hard hits; guard breaks crack in orange; blocks show a cool blue-white shield arc (#cfe6ff).
+  with a rim in the owner's ki colour (templates marked `"tint": "kiColor"`). Hit sparks are warm stars that
+  grow with the weight of the hit (block < normal < guard break < hard < counter, the lightest about 40
+  units across so it reads at phone size); guard breaks crack in orange; blocks show an opaque cool blue
+  shield arc (#6fb4ff) that reads on a pale sky too. A struck body flashes for a few frames in its hit's
+  colour (white, warm white, orange, a blue shimmer for a block, gold when countered).
   Dust and smoke are normal-blended greys (#8a8070, #6a6670). After-images fade in a quarter second.
 - **Backdrops.** Four to five parallax layers: sky gradient (screen-fixed, with an optional sun or
   moon disc), far silhouettes, a drifting air layer (clouds, rain, embers, snow, dust or fireflies), mid
@@ -183,7 +186,7 @@ an empty string means none.
 | `DataTable/` | the five tables `ConfigFighter`, `ConfigBattleMap`, `ConfigAI`, `ConfigGameMode`, `ConfigDailyMission` | boot table loader |
 | `Config/` | `DailyRewardConfig`, `TowerConfig`; `DirectAdsFighters` (the ten per-fighter video counters); `RosterLists` (`sTopFighter`, `sCharacterList`, `sFighterRewardName`, the two ultra-aura forms); `FighterBodies` (body, edge and attack boxes per skeleton set) | rewards, tower, collection menus, fighter templates |
 | `CharacterInfo/` | one record per fighter form, named `<Slug>_<n>` (n = 1 for the base form) | battle set-up ("CharacterInfo/{0}") |
-| `Effects/` | effect and projectile templates, plus `FighterEffectSet` (the effect slots and offsets of the fighter template) | effect pool, fighter templates |
+| `Effects/` | effect and projectile templates, plus `FighterEffectSet` (the effect slots and offsets of the fighter template, and `hitFlash`: how a struck body lights up for each kind of hit) | effect pool, fighter templates |
 | `Map/` | one map per `ConfigBattleMap.prefab`: `MapInfo`, spawn points, backdrop | "Map/{0}" |
 | `Art/` | `FighterLooks` (look of every skin, including "Stickman"), `Avatars` (every avatar image, including "black") | skeleton and avatar generators |
 

@@ -12,7 +12,7 @@ Geometry is in world units (a standing fighter is about 50 tall); +x is the
 template's "right", the direction it is fired in.
 """
 
-from kcommon import vec2, vec3, r
+from kcommon import vec2, vec3, r, rgba
 
 SHAPE_KINDS = ["radial_glow", "ring", "streak", "flame_sheet", "star_burst", "beam_piece", "particles"]
 
@@ -21,6 +21,7 @@ BEAM_PIXELS_TO_UNITS = 0.25
 
 WHITE_HOT = "#fffdf4"
 BLOCK_BLUE = "#cfe6ff"
+GUARD_BLUE = "#6fb4ff"
 DUST = "#8a8070"
 SMOKE = "#6a6670"
 
@@ -261,28 +262,35 @@ def build_effects():
                     shapes=[ring(10, 4, 50, "rim", 0.5), particles(18, (0.3, 0.6), (60, 140), (3, 8), 90, 120, "rim", -200, 0.7,
                                                                   "burst", (30, 2), 64)],
                     notes="Impact dust ring where a knocked-down fighter lands (registered; the game does not show it)."))
-    E.append(effect("BlockSpark", "effect", lifetime=0.25, size=(30, 36), tint="none", core="#ffffff", rim=BLOCK_BLUE,
-                    fade_out=0.15, scale_from=0.8, scale_to=1.2,
-                    shapes=[{"kind": "ring", "radius": 14.0, "thickness": 4.5, "growTo": 18.0, "color": "rim",
-                             "alpha": 1.0, "segments": 16, "arc": 140.0},
-                            star(4, 2, 11, "core", 0.9, 15), glow(13, "rim", 1.8, 0.65)],
+    # Sparks read at phone size and grow with the weight of the hit: block < normal < broken < hard <
+    # counter. A standing fighter is about 50 units tall.
+    # Drawn opaque, not added: a guard must show on a pale sky as well as on the ground.
+    E.append(effect("BlockSpark", "effect", lifetime=0.25, size=(40, 44), tint="none", blend="normal", core="#ffffff",
+                    rim=GUARD_BLUE, fade_out=0.15, scale_from=0.75, scale_to=1.1,
+                    shapes=[{"kind": "ring", "radius": 13.0, "thickness": 6.0, "growTo": 17.0, "color": "rim",
+                             "alpha": 1.0, "segments": 16, "arc": 150.0},
+                            {"kind": "ring", "radius": 9.0, "thickness": 3.0, "growTo": 12.0, "color": "core",
+                             "alpha": 0.8, "segments": 12, "arc": 110.0},
+                            glow(13, "rim", 1.8, 0.35), star(4, 2.5, 12, "core", 0.95, 15)],
                     notes="Cool blue-white shield arc at a blocked hit."))
 
     # --- hit sparks ---------------------------------------------------------------------
-    E.append(effect("HitSparkNormal", "effect", lifetime=0.2, size=(22, 22), tint="none", core="#ffffff", rim="#ffe9b0",
-                    fade_out=0.12, scale_from=0.7, scale_to=1.1,
-                    shapes=[star(6, 3, 11, "core", 1.0), glow(8, "rim", 1.8, 0.7)],
-                    notes="Light combo hit."))
-    E.append(effect("HitSparkHard", "effect", lifetime=0.3, size=(40, 40), tint="none", core="#ffffff", rim="#ffc060",
-                    fade_out=0.18, scale_from=0.6, scale_to=1.3,
-                    shapes=[star(8, 4, 20, "core", 1.0), ring(6, 3, 24, "rim", 0.7), glow(14, "rim", 1.5, 0.7),
-                            streak(6, 16, 2, 360, "core", 0.8, 0.3)],
-                    notes="Knock-away hit: bigger star and a shock ring."))
-    E.append(effect("HitSparkBroken", "effect", lifetime=0.3, size=(38, 38), tint="none", core="#ffffff", rim="#ff8a40",
-                    fade_out=0.18, scale_from=0.7, scale_to=1.2,
-                    shapes=[star(5, 3, 18, "core", 1.0, 30), streak(5, 14, 3, 360, "rim", 0.9, 0.4),
-                            {"kind": "ring", "radius": 12.0, "thickness": 3.0, "growTo": 20.0, "color": "rim",
-                             "alpha": 0.8, "segments": 12, "arc": 300.0}],
+    E.append(effect("HitSparkNormal", "effect", lifetime=0.2, size=(40, 40), tint="none", core="#ffffff", rim="#ffe9b0",
+                    fade_out=0.12, scale_from=0.6, scale_to=1.1,
+                    shapes=[glow(14, "rim", 1.6, 0.8), star(6, 4, 19, "core", 1.0),
+                            streak(5, 12, 2.5, 360, "core", 0.85, 0.35)],
+                    notes="Light combo hit: a white star with a short spray."))
+    E.append(effect("HitSparkHard", "effect", lifetime=0.3, size=(64, 64), tint="none", core="#ffffff", rim="#ffc060",
+                    fade_out=0.18, scale_from=0.5, scale_to=1.15,
+                    shapes=[glow(20, "rim", 1.4, 0.8), star(8, 5, 28, "core", 1.0), ring(8, 4, 32, "rim", 0.8),
+                            streak(8, 14, 3, 360, "core", 0.85, 0.3)],
+                    notes="Knock-away hit: a big star, a shock ring and long rays."))
+    E.append(effect("HitSparkBroken", "effect", lifetime=0.3, size=(54, 54), tint="none", core="#ffffff", rim="#ff8a40",
+                    fade_out=0.18, scale_from=0.6, scale_to=1.15,
+                    shapes=[glow(16, "rim", 1.5, 0.75), star(5, 4, 21, "core", 1.0, 30),
+                            streak(6, 12, 3.5, 360, "rim", 0.9, 0.4),
+                            {"kind": "ring", "radius": 12.0, "thickness": 4.0, "growTo": 21.0, "color": "rim",
+                             "alpha": 0.9, "segments": 12, "arc": 300.0}],
                     notes="Guard-break: a cracked ring in hot orange."))
     E.append(effect("HitSparkKi", "effect", lifetime=0.3, size=(30, 30), fade_out=0.2, scale_from=0.6, scale_to=1.4,
                     shapes=[glow(14, "rim", 1.4, 0.9), star(6, 3, 12, "core", 0.9),
@@ -296,13 +304,17 @@ def build_effects():
                             star(10, 8, 40, "core", 0.7),
                             particles(30, (0.3, 0.6), (80, 220), (2, 5), 0, 360, "rim", 0, 1.0, "burst", (6, 6), 72)],
                     notes="Final ultimate hit and the lost-clash blow: an explosion."))
-    E.append(effect("HitSparkCounter", "effect", lifetime=0.3, size=(40, 40), fade_out=0.18, scale_from=0.6, scale_to=1.3,
-                    shapes=[star(4, 3, 22, "core", 1.0, 45), ring(8, 3, 26, "rim", 0.8)],
-                    notes="A countered strike and the counter's own strike."))
+    E.append(effect("HitSparkCounter", "effect", lifetime=0.32, size=(76, 76), fade_out=0.18, scale_from=0.5,
+                    scale_to=1.15,
+                    shapes=[glow(24, "rim", 1.4, 0.8), star(4, 4, 36, "core", 1.0, 45), star(4, 3, 20, "rim", 0.8, 45),
+                            ring(10, 4, 40, "rim", 0.85), ring(6, 2, 26, "core", 0.6)],
+                    notes="A countered strike and the counter's own strike: the biggest of the melee sparks, "
+                          "in the counterer's ki colour."))
     E.append(effect("BeamClashSpark", "effect", lifetime=0.25, size=(50, 50), fade_out=0.15,
-                    shapes=[star(8, 6, 26, "core", 1.0), particles(16, (0.15, 0.3), (80, 200), (2, 4), 90, 360, "core", 0, 1.0,
-                                                                "burst", (4, 20), 81)],
-                    notes="Sparks where two clashing beams meet (spawn at the meeting point every 0.1 s)."))
+                    shapes=[glow(20, "rim", 1.4, 0.7), star(8, 6, 26, "core", 1.0),
+                            particles(16, (0.15, 0.3), (80, 200), (2.5, 4.5), 0, 200, "rim", 0, 1.0, "burst", (4, 20), 81)],
+                    notes="Sparks where two clashing beams meet (spawn at the meeting point every 0.1 s); each beam "
+                          "sprays its own colour forward, so the meeting point shows both."))
     return E
 
 
@@ -325,4 +337,20 @@ def fighter_effect_set():
         "blockFxPrefab": item("Effects/BlockSpark", 14, 4),
         "UltraFXPrefab": item("Effects/UltraAura", 0, 3),
         "effectScaleSize": vec3(1, 1, 1),
+        "hitFlash": hit_flash(),
+    }
+
+
+# How a struck body lights up, by kind of hit: how far its colours lean towards
+# the flash colour on the frame of the hit, and for how long (game seconds; a
+# frame is 1/30 s). A blocked hit only shimmers; a counter burns longest.
+def hit_flash():
+    def look(color, strength, seconds):
+        return {"color": rgba(color), "strength": r(strength), "time": r(seconds)}
+    return {
+        "normal": look("#ffffff", 0.65, 0.1),
+        "hard": look("#fff1d6", 0.8, 0.17),
+        "broken": look("#ffb070", 0.75, 0.17),
+        "block": look(BLOCK_BLUE, 0.35, 0.1),
+        "counter": look("#ffe04a", 0.75, 0.23),
     }

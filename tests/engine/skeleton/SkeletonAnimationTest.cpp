@@ -246,6 +246,73 @@ TEST_F(SkeletonDrawing, DrawsSlotColoursTintAndGhostsThroughTheRenderer) {
     EXPECT_GT(Px(img, CanvasOf(70, 10))[0], 240);  // the body itself, moved
 }
 
+TEST_F(SkeletonDrawing, FlashLightsTheBodyForItsTimeThenLetsGo) {
+    GameObject* go = GameObject::Create("arm");
+    auto* anim = go->AddComponent<SkeletonAnimation>();
+    ASSERT_EQ(anim->AddSkeletonSet(ArmData()), 0);
+    Step(1);
+    const Vector2 lowerArm = CanvasOf(17, 20);  // the red slot
+    ASSERT_LT(Px(Render(), lowerArm)[1], 20);
+
+    const float rotation = anim->skeleton()->bones()[1].rotation;
+    // A cool blue flash over 0.1 s of game time: strongest on the frame of the hit.
+    anim->Flash({0.2f, 0.6f, 1.0f, 1.0f}, 0.8f, 0.1f);
+    Image img = Render();
+    EXPECT_FLOAT_EQ(anim->flashAmount(), 0.8f);
+    // Red (1, 0, 0) leaning 0.8 of the way to the flash colour.
+    EXPECT_NEAR(Px(img, lowerArm)[0], 255 * 0.36, 4);
+    EXPECT_NEAR(Px(img, lowerArm)[1], 255 * 0.48, 4);
+    EXPECT_NEAR(Px(img, lowerArm)[2], 255 * 0.80, 4);
+    float last = anim->flashAmount();
+    int lit = 1;
+    for (int frame = 0; frame < 6; ++frame) {
+        Step(1);
+        const float k = anim->flashAmount();
+        if (last > 0.0f) {
+            EXPECT_LT(k, last);  // it only ever fades
+        }
+        last = k;
+        if (k > 0.0f) ++lit;
+    }
+    EXPECT_EQ(lit, 3);  // frames at 0, 1/30 and 2/30 s; at 0.1 s it is over
+    EXPECT_LT(Px(Render(), lowerArm)[1], 20);
+
+    // It waits through a pause: game time holds still.
+    anim->Flash(Color::White(), 1.0f, 0.1f);
+    world->time().RequestScale(TimeScaleOwner::Pause, 0.0f);
+    Step(10);
+    EXPECT_FLOAT_EQ(anim->flashAmount(), 1.0f);
+    world->time().ReleaseScale(TimeScaleOwner::Pause);
+    Step(4);
+    EXPECT_FLOAT_EQ(anim->flashAmount(), 0.0f);
+    // The pose was never touched.
+    EXPECT_FLOAT_EQ(anim->skeleton()->bones()[1].rotation, rotation);
+}
+
+TEST_F(SkeletonDrawing, DrawOffsetMovesTheDrawingAndItsAfterImagesNotTheObject) {
+    GameObject* go = GameObject::Create("arm");
+    auto* anim = go->AddComponent<SkeletonAnimation>();
+    ASSERT_EQ(anim->AddSkeletonSet(ArmData()), 0);
+    auto* ghost = go->AddComponent<SkeletonGhost>();
+    Step(1);
+    anim->SetDrawOffset({30, 0});
+    ghost->SetGhosting(true);
+    Step(1);
+    ghost->SetGhosting(false);
+    EXPECT_FLOAT_EQ(go->transform()->position().x, 0.0f);
+    SkeletonMesh mesh;
+    anim->BuildMesh(mesh, Color::White());
+    float minX = 1e9f;
+    for (const auto& v : mesh.vertices()) minX = std::min(minX, v.position.x);
+    ASSERT_EQ(ghost->ghostCount(), 1);
+    float ghostMin = 1e9f;
+    for (const auto& v : ghost->ghostMesh(0)->vertices()) ghostMin = std::min(ghostMin, v.position.x);
+    EXPECT_NEAR(ghostMin, minX, 1e-3f);
+    Image img = Render();
+    EXPECT_GT(Px(img, CanvasOf(40, 10))[0], 240);      // the upper arm, drawn 30 units over
+    EXPECT_NEAR(Px(img, CanvasOf(10, 10))[0], 51, 2);  // nothing where the object stands
+}
+
 TEST_F(SkeletonDrawing, GeneratedFightersDrawOutlinedAndTwoToned) {
     // A row of fighters of every body type; with KESTRIX_SKELETON_PREVIEW set
     // the picture is saved there for a look by eye.

@@ -132,5 +132,58 @@ TEST_F(BeamDrawTest, ClashingBeamsSparkWhereTheyMeetAndOnlyThen) {
     EXPECT_GT(clash.vertices, lone.vertices + 40);  // the burst comes on top of the beam's own spray
 }
 
+TEST_F(BeamDrawTest, TheClashShowsWhoIsWinningAndKeepsLookAlikeBeamsApart) {
+    Fight();  // Rendo against Rendo: one ki colour on both sides
+    player->SetKI(player->maxKI);
+    npc->SetKI(npc->maxKI);
+    player->ChangeState(player->ultimateMoveState.get());
+    npc->ChangeState(npc->ultimateMoveState.get());
+    Zorvane *mine = nullptr, *theirs = nullptr;
+    for (int i = 0; i < 90 && !player->ultimateMoveState->hitUltimateMove; ++i) {
+        Step(1);
+        std::vector<Zorvane*> live;
+        world->FindObjectsOfType(live);
+        for (Zorvane* z : live) (z->GetOwner() == player ? mine : theirs) = z;
+    }
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_TRUE(player->ultimateMoveState->hitUltimateMove);
+    Step(2);
+    EffectRenderer* mineFx = mine->GetComponent<EffectRenderer>();
+    EffectRenderer* theirFx = theirs->GetComponent<EffectRenderer>();
+    ASSERT_TRUE(mineFx->clashShowing() && theirFx->clashShowing());
+
+    // The player pushes far harder: the meeting point walks towards the opponent and the
+    // sparks drawn there walk with it.
+    for (int k = 0; k < 2; ++k) mine->OwnerPushSpeed(player->ultimateMoveState->stateData.pushSpeed * 4.0f);
+    float lastHead = mine->endPoint->position().x;
+    for (int round = 0; round < 3; ++round) {
+        Step(3);
+        const float head = mine->endPoint->position().x;
+        EXPECT_GT(head, lastHead + 1.0f);
+        lastHead = head;
+        Drawn sparks = Submit(mineFx, list);
+        EXPECT_NEAR((sparks.minX + sparks.maxX) * 0.5f, head, 12.0f);
+    }
+    ASSERT_TRUE(mineFx->clashShowing());
+    EXPECT_GT(mineFx->clashLead(), 0.0f);
+    EXPECT_FLOAT_EQ(theirFx->clashLead(), -mineFx->clashLead());
+
+    // The stronger beam is drawn thicker; one of two look-alike beams turns its colour aside.
+    Drawn myMiddle = Submit(Piece(mine->midPoint), list);
+    const engine::Color32 myRim = list.vertices()[list.items()[0].firstVertex].color;
+    Drawn theirMiddle = Submit(Piece(theirs->midPoint), list);
+    const engine::Color32 theirRim = list.vertices()[list.items()[0].firstVertex].color;
+    EXPECT_GT(myMiddle.height(), theirMiddle.height() * 1.3f);
+    const engine::Color ki = player->KiColor();
+    EXPECT_NEAR(myRim.b / 255.0f, ki.b, 0.02f);  // the player's beam keeps its ki colour
+    EXPECT_NEAR(myRim.r / 255.0f, ki.r, 0.02f);
+    const int apart =
+        std::max({std::abs(myRim.r - theirRim.r), std::abs(myRim.g - theirRim.g), std::abs(myRim.b - theirRim.b)});
+    EXPECT_GT(apart, 60);
+
+    // Beams that look nothing alike keep their own colours.
+    EXPECT_EQ(theirFx->ClashRim(engine::Color{1, 0.2f, 0.2f, 1}), (engine::Color{1, 0.2f, 0.2f, 1}));
+}
+
 }  // namespace
 }  // namespace kestrix::test

@@ -50,7 +50,7 @@ TEST_F(EffectAllocationTest, SteadyFramesWithEffectsLiveAllocateNothing) {
     rs.SetTarget(target.get());
     world->SetRenderingEnabled(true);
     auto frame = [&] {
-        for (EffectRenderer* b : beams) b->NoteClash();
+        for (EffectRenderer* b : beams) b->NoteClash(520.0f, 480.0f, engine::Color::White(), true);
         Step(1);
     };
     for (int i = 0; i < 20; ++i) frame();  // textures made, lists and scratch grown
