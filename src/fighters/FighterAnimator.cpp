@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "fighters/BaseCharacter.h"
 
@@ -130,6 +131,13 @@ std::string FighterAnimator::CurrentAnimationName() const {
     return sk != nullptr ? std::string(sk->currentAnimation()) : std::string();
 }
 
+bool FighterAnimator::HasAnimation(std::string_view name) const {
+    // The const track: asking must not pose the skeleton (headless fights never do).
+    const engine::SkeletonAnimation* sk = ActiveSkeleton();
+    const engine::AnimationState* state = sk != nullptr ? sk->state() : nullptr;
+    return state != nullptr && state->data().FindAnimation(name) != nullptr;
+}
+
 void FighterAnimator::Play(const std::string& name) { PlayName(name); }
 
 // Names are viewed, not copied: states play an animation every frame.
@@ -145,6 +153,15 @@ void FighterAnimator::Play(AnimationIndex::eAnimationIndex index, const std::str
         PlayName(customAniName);
     } else if (index >= 0 && index < AnimationIndex::kCount) {
         PlayName(AnimationIndex::sAnimationName[static_cast<size_t>(index)]);
+    }
+}
+
+void FighterAnimator::PlayPreferred(AnimationIndex::eAnimationIndex index, std::string_view preferred) {
+    if (HasAnimation(preferred)) {
+        mCurrentAnimationIndex = index;
+        PlayName(preferred);
+    } else {
+        Play(index, std::string());
     }
 }
 

@@ -39,12 +39,17 @@ public:
     void Play(const std::string& name);
     /// An empty custom name plays the index's default name.
     void Play(AnimationIndex::eAnimationIndex index, const std::string& customAniName);
+    /// Plays `preferred` when the active skeleton has it, else the index's default name
+    /// (a set made before the animation existed still plays the old one).
+    void PlayPreferred(AnimationIndex::eAnimationIndex index, std::string_view preferred);
     void ChangeSkin(const std::string& name);
 
     /// The active skeleton (null when none).
     [[nodiscard]] engine::SkeletonAnimation* ActiveSkeleton() const;
     /// Name of the animation playing on the active skeleton ("" when none).
     [[nodiscard]] std::string CurrentAnimationName() const;
+    /// Whether the active skeleton has an animation of this name.
+    [[nodiscard]] bool HasAnimation(std::string_view name) const;
 
     /// The hit an animation's "Hit" event deals (NONE when it deals none).
     [[nodiscard]] static HitDataIndexName HitForAnimation(AnimationIndex::eAnimationIndex index);

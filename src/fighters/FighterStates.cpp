@@ -10,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "fighters/FighterAnimator.h"
 #include "fighters/FighterMoveController2D.h"
 #include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
@@ -33,6 +35,25 @@ void Move(BaseCharacter* f, Vector2 delta) {
 FighterEffectSpam* Fx(BaseCharacter* f) { return f->effectSpam.Get(); }
 
 AIControl* Ai(NpcControl* n) { return n->aiControl.Get(); }
+
+// In the air the body leans toward the opponent, and the attack box hangs off it, so the
+// body keeps its turn; only the drawn skeleton is turned back to stand upright.
+void KeepFigureUpright(BaseCharacter* f, bool upright) {
+    FighterAnimator* a = f->animator.Get();
+    engine::SkeletonAnimation* sk = a != nullptr ? a->ActiveSkeleton() : nullptr;
+    engine::Transform* node = sk != nullptr ? sk->transform() : nullptr;
+    engine::Transform* parent = node != nullptr ? node->parent() : nullptr;
+    if (parent == nullptr) return;
+    float angle = 0.0f;
+    if (upright) {
+        Vector2 up = parent->up();
+        float tilt = std::atan2(-up.x, up.y) * engine::kRad2Deg;
+        // Under a mirrored parent a local turn reads the other way round.
+        engine::Vector3 s = parent->lossyScale();
+        angle = s.x * s.y < 0.0f ? tilt : -tilt;
+    }
+    if (node->localEulerZ() != angle) node->SetLocalEulerZ(angle);
+}
 
 // Where the body box fits inside the map's ground, walls and ceiling, as the mover's clamp keeps it.
 Vector2 InsideMap(const FighterMoveController2D& m, Vector2 at) {
@@ -281,6 +302,7 @@ void FighterChargeEnergyState::EnterState() {
         waitTime = next.chargeEnergyData.tranformTime;
         isActiveCharge = false;
     }
+    KeepFigureUpright(owner_, true);
 }
 
 void FighterChargeEnergyState::ExcuseState() {
@@ -306,9 +328,11 @@ void FighterChargeEnergyState::ExcuseState() {
         }
     }
     owner_->UpdateFacingEnemy();
+    KeepFigureUpright(owner_, true);
 }
 
 void FighterChargeEnergyState::ExitState() {
+    KeepFigureUpright(owner_, false);
     if (FighterEffectSpam* fx = Fx(owner_)) {
         engine::Color c = owner_->currentPowerData().kiColor;
         fx->ShowAuraTranform(false, c);
@@ -399,10 +423,14 @@ void NPCHitNormalState::CheckNextState() {
 
 // ---- hit hard ----
 
+void FighterHitHardState::PlayKnockedAway() {
+    if (FighterAnimator* a = owner_->animator.Get()) a->PlayPreferred(AnimationIndex::HIT_HARD, kTumbleAnimation);
+}
+
 void FighterHitHardState::EnterState() {
     owner_->canBeDashAtk = true;
     owner_->ForceFacingEnemy();
-    owner_->PlayAnimation(AnimationIndex::HIT_HARD);
+    PlayKnockedAway();
     owner_->SetGhosting(true);
     _hitSpeed = hitData.pushForce;
     _runStateTime = 0.0f;
@@ -412,7 +440,7 @@ void FighterHitHardState::EnterState() {
 void FighterHitHardState::ReloadState(const ReloadStateParam* /*reloadData*/) {
     owner_->ForceFacingEnemy();
     owner_->SetGhosting(true);
-    owner_->PlayAnimation(AnimationIndex::HIT_HARD);
+    PlayKnockedAway();
     owner_->UpdateFacingEnemy();
     hitDirection = (-owner_->GetAtkDirection()).XY().Normalized();
     _runStateTime = 0.0f;

@@ -233,6 +233,9 @@ private:
 /// Knocked away: bounces off the map's sides and ceiling, lies down on landing.
 class FighterHitHardState : public BasicState {
 public:
+    /// Its own tumble: sideways hits share the index's default name and must not flip the fighter.
+    static constexpr const char* kTumbleAnimation = "Hit_Tumble";
+
     explicit FighterHitHardState(BaseCharacter* owner) : BasicState(StateID::HitHardStateID), owner_(owner) {}
     void EnterState() override;
     void ReloadState(const ReloadStateParam* reloadData) override;
@@ -245,6 +248,7 @@ public:
     float _hitSpeed = 0.0f;
 
 protected:
+    void PlayKnockedAway();
     BaseCharacter* owner_;
 };
 

@@ -298,6 +298,18 @@ def animations():
     anims.append(A("Hit_Normal_1", [(0.0, STANCE, SNAP), (0.04, thrown, EASE), (0.16, P(thrown, root=14), EASE),
                                     (0.45, STANCE, LINEAR)],
                    attachments=[(0.0, "eye", "eye_hurt"), (0.34, "eye", "eye")]))
+    # Knocked away: thrown back, tucked into a backward somersault that hops clear of the floor (upside
+    # down the head would dip below it), and opened out still reeling (the last pose holds while the
+    # knock-back slides on). As long as "Hit_Normal_1", which it stands in for on hard hits, and with
+    # no events, so the fight plays out the same.
+    tuck = P(thrown, root_y=7.0, waist=-24, chest=-12, head=-16, ua_f=64, fa_f=118, ua_b=56, fa_b=122,
+             th_f=112, sh_f=-132, ft_f=10, th_b=98, sh_b=-126, ft_b=14, cape=50, scarf=44, tail=40)
+    reel = P(thrown, root=372, root_x=-1.6, waist=10, head=16, ua_f=118, fa_f=22, ua_b=96, fa_b=16,
+             th_f=40, sh_f=-52, th_b=30, sh_b=-40)
+    anims.append(A("Hit_Tumble", [(0.0, STANCE, SNAP), (0.04, P(thrown, root=30), EASE_IN),
+                                  (0.12, P(tuck, root=130), LINEAR), (0.24, P(tuck, root=262), LINEAR),
+                                  (0.34, P(reel, root=352, root_y=2.0), EASE_OUT), (0.45, reel, LINEAR)],
+                   attachments=[(0.0, "eye", "eye_hurt")]))
     tumble_a = P(thrown, root=34)
     tumble_b = P(thrown, root=200, th_f=70, sh_f=-90, th_b=50, sh_b=-80, ua_f=150, ua_b=120)
     anims.append(A("Hit_die", [(0.0, tumble_a, EASE_OUT), (0.22, tumble_b, LINEAR), (0.42, P(LYING, root=380), EASE),
