@@ -94,4 +94,12 @@ void RecordCheck::ReportClamped(const char* field, const std::string& was, const
                                   "= " + was + " is outside " + lo + ".." + hi + (scope_.strict ? "" : ", clamped"));
 }
 
+void RecordCheck::ReportReplaced(const char* field, const std::string& was, const std::string& lo,
+                                 const std::string& hi, const std::string& now) {
+    const records_detail::FieldPath at{path_, field, 0, false};
+    records_detail::ReportProblem(scope_, &at,
+                                  "= " + was + " is outside " + lo + ".." + hi +
+                                      (scope_.strict ? "" : ", read as " + now));
+}
+
 }  // namespace kestrix::engine
