@@ -131,9 +131,12 @@ public:
 private:
     template <class T>
     static std::string ToText(T v) {
-        if constexpr (std::is_floating_point_v<T>) return FloatText(static_cast<double>(v));
+        if constexpr (std::is_same_v<T, float>) return FloatText(v);
+        else if constexpr (std::is_floating_point_v<T>) return FloatText(static_cast<double>(v));
         else return std::to_string(v);
     }
+    // The shortest text that reads back as the value ("0.05", not "0.05000000074505806").
+    static std::string FloatText(float v);
     static std::string FloatText(double v);
     void ReportClamped(const char* field, const std::string& was, const std::string& lo, const std::string& hi);
     void ReportReplaced(const char* field, const std::string& was, const std::string& lo, const std::string& hi,

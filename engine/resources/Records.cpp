@@ -81,6 +81,12 @@ void RecordCheck::Require(bool ok, const char* field, std::string_view problem) 
     records_detail::ReportProblem(scope_, &at, problem);
 }
 
+std::string RecordCheck::FloatText(float v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
+}
+
 std::string RecordCheck::FloatText(double v) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, v);

@@ -6,6 +6,7 @@
 
 #include "battle/MapTemplates.h"
 #include "data/ConfigRecords.h"
+#include "effects/EffectDesign.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
@@ -42,6 +43,7 @@ public:
         CheckModesAndMissions();
         CheckRewardsAndTower();
         CheckBodies();
+        CheckEffects();
         CheckAvatars();
         return std::move(problems_);
     }
@@ -384,6 +386,20 @@ private:
             }
             for (const auto& e : s.Enemies) RequireFighter(who, e);
             if (!s.Reward.Fighter.empty()) RequireFighter(who + " reward", s.Reward.Fighter);
+        }
+    }
+
+    // Every effect look as the renderer reads it (shapes, counts, colours); the effect set is not a look.
+    void CheckEffects() {
+        for (const std::string& path : Resources::ListDir("Effects")) {
+            if (path == "Effects/FighterEffectSet") continue;
+            engine::LogCapture capture;
+            auto doc = Resources::LoadJson(path);
+            EffectDesign design;
+            std::string error;
+            const bool read = doc != nullptr && ParseEffectDesign(*doc, path, design, error);
+            for (const auto& l : capture.Lines()) Problem(l);
+            if (doc != nullptr && !read && capture.Lines().empty()) Problem(path + ": " + error);
         }
     }
 

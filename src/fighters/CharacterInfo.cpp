@@ -9,14 +9,14 @@ namespace {
 
 // Generous bounds: ten to a hundred times the largest authored figure, small enough
 // that sums, multipliers and the HUD's integer readings of them stay in range.
-constexpr float kMaxSeconds = 60.0f;         // any spawn time, move, wait, stun or end time
-constexpr float kMaxSpeed = 10000.0f;        // world units per second (a map is about 1600 wide)
-constexpr float kMaxOffset = 10000.0f;       // spawn points in body space
-constexpr float kMaxDecay = 10000.0f;        // proportional decay, per second
-constexpr float kMaxDeceleration = 1.0e6f;   // linear decrease of a lunge, units per second squared
-constexpr int32_t kMaxPoints = 1000000;      // HP, defence and damage
-constexpr float kMaxKi = 100000.0f;          // ki capacity, costs and gain per second
-constexpr int32_t kMaxProjectiles = 64;      // one volley or ring
+constexpr float kMaxSeconds = 60.0f;        // any spawn time, move, wait, stun or end time
+constexpr float kMaxSpeed = 10000.0f;       // world units per second (a map is about 1600 wide)
+constexpr float kMaxOffset = 10000.0f;      // spawn points in body space
+constexpr float kMaxDecay = 10000.0f;       // proportional decay, per second
+constexpr float kMaxDeceleration = 1.0e6f;  // linear decrease of a lunge, units per second squared
+constexpr int32_t kMaxPoints = 1000000;     // HP, defence and damage
+constexpr float kMaxKi = 100000.0f;         // ki capacity, costs and gain per second
+constexpr int32_t kMaxProjectiles = 64;     // one volley or ring
 constexpr float kMinPitch = 0.05f, kMaxPitch = 20.0f;
 
 void Seconds(engine::RecordCheck& check, const char* field, float& v) { check.Clamp(field, v, 0.0f, kMaxSeconds); }
