@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "battle/Backdrop.h"
+#include "battle/MapTemplates.h"
 #include "data/ConfigRecords.h"
 #include "effects/EffectDesign.h"
 #include "effects/FighterEffectSpam.h"
@@ -46,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ParseEffectDesign(json, "fuzz", look, error);
     const nlohmann::json& backdrop = json.is_object() && json.contains("backdrop") ? json["backdrop"] : json;
     (void)ParseBackdrop(backdrop, "fuzz");
+    // The whole map document as its template reads it (name, tag, bounds, spawns, backdrop).
+    (void)CheckMapDocument(json, "Map/fuzz");
     return 0;
 }

@@ -67,7 +67,14 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
                                     ? -1
                                     : (ho.screenshotFrame > 0 ? ho.screenshotFrame : (ho.frames > 0 ? ho.frames : 1));
     bool printed = false;
+    std::string failure;
     host.afterFrame = [&](int frame) {
+        // A battle that cannot be built or go on ends the run (headless or in a window) with its reason.
+        failure = BattleFailure();
+        if (!failure.empty()) {
+            host.RequestQuit(1);
+            return;
+        }
         if (recording) recorder.Capture(frame);
         if (options.printHashes) std::printf("frame %d hash=%016" PRIx64 "\n", frame, BattleStateHash());
         const bool left = BattleLeft();
@@ -84,6 +91,10 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         if (!waitForPlayer && !waitForScreenshot) host.RequestQuit(0);
     };
     int rc = host.Run();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "kestrix: battle: %s\n", failure.c_str());
+        return 1;
+    }
     if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
     const uint64_t finalHash = BattleStateHash();
     if (recording) {

@@ -16,6 +16,9 @@
 //   void KxCheckRecord(HitRecord& r, engine::RecordCheck& check) {   // same namespace as the record
 //       check.Clamp("damage", r.damage, 0, 999);
 //   }
+//
+// A check must be declared where the record is (its header), so that every reader
+// of the record runs it.
 
 #include <cstddef>
 #include <string>
@@ -110,17 +113,34 @@ public:
         value = (value > hi) ? hi : lo;
         ReportClamped(field, ToText(was), ToText(lo), ToText(hi));
     }
+    /// For an enumeration read as a number: a value outside [first, last] is logged
+    /// and becomes `fallback`.
+    template <class E>
+    void Enum(const char* field, E& value, E first, E last, E fallback) {
+        static_assert(std::is_enum_v<E>);
+        using U = std::underlying_type_t<E>;
+        const auto raw = static_cast<U>(value);
+        if (raw >= static_cast<U>(first) && raw <= static_cast<U>(last)) return;
+        value = fallback;
+        ReportReplaced(field, std::to_string(raw), std::to_string(static_cast<U>(first)),
+                       std::to_string(static_cast<U>(last)), std::to_string(static_cast<U>(fallback)));
+    }
     /// Logs `problem` against `field` when `ok` is false; the read counts as failed.
     void Require(bool ok, const char* field, std::string_view problem);
 
 private:
     template <class T>
     static std::string ToText(T v) {
-        if constexpr (std::is_floating_point_v<T>) return FloatText(static_cast<double>(v));
+        if constexpr (std::is_same_v<T, float>) return FloatText(v);
+        else if constexpr (std::is_floating_point_v<T>) return FloatText(static_cast<double>(v));
         else return std::to_string(v);
     }
+    // The shortest text that reads back as the value ("0.05", not "0.05000000074505806").
+    static std::string FloatText(float v);
     static std::string FloatText(double v);
     void ReportClamped(const char* field, const std::string& was, const std::string& lo, const std::string& hi);
+    void ReportReplaced(const char* field, const std::string& was, const std::string& lo, const std::string& hi,
+                        const std::string& now);
 
     const records_detail::ReadScope& scope_;
     const records_detail::FieldPath* path_;

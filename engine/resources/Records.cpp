@@ -81,6 +81,12 @@ void RecordCheck::Require(bool ok, const char* field, std::string_view problem) 
     records_detail::ReportProblem(scope_, &at, problem);
 }
 
+std::string RecordCheck::FloatText(float v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
+}
+
 std::string RecordCheck::FloatText(double v) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, v);
@@ -92,6 +98,14 @@ void RecordCheck::ReportClamped(const char* field, const std::string& was, const
     const records_detail::FieldPath at{path_, field, 0, false};
     records_detail::ReportProblem(scope_, &at,
                                   "= " + was + " is outside " + lo + ".." + hi + (scope_.strict ? "" : ", clamped"));
+}
+
+void RecordCheck::ReportReplaced(const char* field, const std::string& was, const std::string& lo,
+                                 const std::string& hi, const std::string& now) {
+    const records_detail::FieldPath at{path_, field, 0, false};
+    records_detail::ReportProblem(scope_, &at,
+                                  "= " + was + " is outside " + lo + ".." + hi +
+                                      (scope_.strict ? "" : ", read as " + now));
 }
 
 }  // namespace kestrix::engine

@@ -13,6 +13,7 @@
 // other records, and std::vector / std::array / std::optional /
 // std::map<std::string, T> of those, plus raw nlohmann::json.
 
+#include "engine/resources/NumberCast.h"
 #include "engine/resources/RecordFields.h"
 #include "engine/resources/Resources.h"
 
@@ -21,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -197,7 +199,23 @@ bool ReadValue(const Json& j, T& out, const FieldPath* path, const ReadScope& sc
             ReportMistyped(scope, path, "number", j.type_name());
             return false;
         }
-        out = static_cast<T>(j.template get<double>());
+        const double d = j.template get<double>();
+        // A double beyond float's range would turn into infinity (undefined, strictly).
+        T value{};
+        bool fits = std::isfinite(d);
+        if constexpr (std::is_same_v<T, float>) {
+            fits = ToFloat(d, value);
+        } else {
+            value = static_cast<T>(d);
+        }
+        if (!fits) {
+            ReportProblem(scope, path,
+                          std::string(std::is_same_v<T, float> ? "expected a number within float range"
+                                                               : "expected a finite number") +
+                              ", got " + j.dump());
+            return false;
+        }
+        out = value;
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) {
@@ -375,7 +393,8 @@ template <class T>
     return records_detail::DumpCompact(WriteRecord(value));
 }
 
-/// `json[key]` when `json` is an object holding `key` with a value of T's kind,
+/// `json[key]` when `json` is an object holding `key` with a value of T's kind
+/// that T can hold (an integer type takes only whole numbers in its range),
 /// otherwise `fallback`. Unlike json::value it never throws on a mistyped field,
 /// so a broken content file degrades to the default instead of ending the game.
 template <class T, class Json>
@@ -385,8 +404,31 @@ template <class T, class Json>
     if (it == json.end()) return fallback;
     if constexpr (std::is_same_v<T, bool>) {
         return it->is_boolean() ? it->template get<bool>() : fallback;
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return it->is_number() ? it->template get<T>() : fallback;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (it->is_number_unsigned()) {
+            const auto v = it->template get<std::uint64_t>();
+            return std::in_range<T>(v) ? static_cast<T>(v) : fallback;
+        }
+        if (it->is_number_integer()) {
+            const auto v = it->template get<std::int64_t>();
+            return std::in_range<T>(v) ? static_cast<T>(v) : fallback;
+        }
+        if (!it->is_number_float()) return fallback;
+        // A float counts only when it is a whole number the type can hold.
+        const double d = it->template get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d)) return fallback;
+        constexpr double kLow = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double kHigh = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;  // exact, see ReadInteger
+        return d >= kLow && d < kHigh ? static_cast<T>(d) : fallback;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!it->is_number()) return fallback;
+        const double d = it->template get<double>();
+        if constexpr (std::is_same_v<T, float>) {
+            float value = 0.0f;
+            return ToFloat(d, value) ? value : fallback;
+        } else {
+            return std::isfinite(d) ? static_cast<T>(d) : fallback;
+        }
     } else if constexpr (std::is_same_v<T, std::string>) {
         return it->is_string() ? it->template get<std::string>() : fallback;
     } else {

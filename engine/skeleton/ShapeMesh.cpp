@@ -1,5 +1,7 @@
 #include "engine/skeleton/ShapeMesh.h"
 
+#include "engine/resources/NumberCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,7 +24,7 @@ bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
 
 void Arc(Vector2 c, float r, float from, float to, int fullSegments, std::vector<Vector2>& out) {
     float span = to - from;
-    int n = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / kTwoPi * static_cast<float>(fullSegments))));
+    int n = std::max(1, SaturatingCast<int>(std::ceil(std::fabs(span) / kTwoPi * static_cast<float>(fullSegments))));
     for (int i = 0; i <= n; ++i) {
         float a = from + span * static_cast<float>(i) / static_cast<float>(n);
         out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
@@ -34,7 +36,8 @@ void Arc(Vector2 c, float r, float from, float to, int fullSegments, std::vector
 int SegmentsFor(float radius, int segments) {
     if (segments >= 3) return std::min(segments, 256);
     // About one point per 0.75 units of rim: round at the close-up zoom, still cheap at the far one.
-    int n = static_cast<int>(std::ceil(kTwoPi * std::fabs(radius) / 0.75f));
+    // Saturating: a radius of any size (or NaN, which ends at the minimum) gives a count in range.
+    int n = SaturatingCast<int>(std::ceil(kTwoPi * std::fabs(radius) / 0.75f));
     return std::clamp(n, 16, 64);
 }
 

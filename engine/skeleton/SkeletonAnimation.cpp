@@ -62,9 +62,21 @@ int SkeletonAnimation::AddSkeletonSets(std::string_view indexPath) {
     }
     int added = 0;
     for (const auto& path : *it) {
-        if (path.is_string() && AddSkeletonSet(path.get<std::string>()) >= 0) ++added;
+        int set = -1;
+        if (path.is_string()) {
+            set = AddSkeletonSet(path.get<std::string>());
+        } else {
+            Log::Error("skeleton set index %.*s: entry %d is not a resource path", static_cast<int>(indexPath.size()),
+                       indexPath.data(), static_cast<int>(listed_.size()));
+        }
+        listed_.push_back(set);
+        if (set >= 0) ++added;
     }
     return added;
+}
+
+int SkeletonAnimation::ListedSet(int position) const {
+    return position < 0 || position >= listedCount() ? -1 : listed_[static_cast<size_t>(position)];
 }
 
 bool SkeletonAnimation::SetActiveSet(int index) {

@@ -33,8 +33,14 @@ public:
     int AddSkeletonSet(std::string_view resourcePath);
     int AddSkeletonSet(std::shared_ptr<const SkeletonData> data);
     /// Adds every set listed in a set index ({"sets": ["Skeletons/slim", ...]});
-    /// returns how many were added.
+    /// returns how many were added. A listed set that does not load is left out
+    /// (see ListedSet).
     int AddSkeletonSets(std::string_view indexPath = "Skeletons/SkeletonSets");
+    /// The set made from entry `position` of the set indexes added so far, in listing
+    /// order: -1 when that entry did not load or there is no such entry. Content names
+    /// sets by their place in the index, which a set that failed to load must not shift.
+    [[nodiscard]] int ListedSet(int position) const;
+    [[nodiscard]] int listedCount() const { return static_cast<int>(listed_.size()); }
 
     [[nodiscard]] int setCount() const { return static_cast<int>(sets_.size()); }
     [[nodiscard]] int activeSet() const { return active_; }
@@ -111,6 +117,7 @@ private:
     [[nodiscard]] AnimationState* activeState() const;
 
     std::vector<Set> sets_;
+    std::vector<int> listed_;  // set index per entry of the set indexes, -1 for one that failed
     int active_ = -1;
     // The pose is a cache of the track's state; reading it through a const path may refresh it.
     mutable uint32_t posedSerial_ = 0;

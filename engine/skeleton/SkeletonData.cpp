@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/resources/NumberCast.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/ShapeMesh.h"
 
@@ -102,18 +107,57 @@ struct ParseError {
     std::string message;
 };
 
+namespace {
+
+// Every number of a skeleton is a coordinate, size, angle, scale or curve value; authored ones stay
+// within a few hundred. Far larger ones only overflow later sums and point counts.
+constexpr double kMaxNumber = 100000.0;
+// Key times and durations, in seconds.
+constexpr double kMaxTime = 3600.0;
+
+std::string NumberText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+}  // namespace
+
 struct SkeletonParser {
     SkeletonData& out;
 
     [[noreturn]] static void Fail(std::string message) { throw ParseError{std::move(message)}; }
 
+    // A number within +-kMaxNumber (read as a double first: a float cannot hold every JSON number).
+    static float Bounded(const json& v, const std::string& what, double lo = -kMaxNumber, double hi = kMaxNumber) {
+        if (!v.is_number()) Fail(what + " must be a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) Fail(what + " is not finite");
+        if (d < lo || d > hi)
+            Fail(what + " = " + NumberText(d) + " is outside " + NumberText(lo) + ".." + NumberText(hi));
+        return static_cast<float>(d);
+    }
     static float Num(const json& j, const char* key, float fallback) {
         auto it = j.find(key);
         if (it == j.end() || it->is_null()) return fallback;
-        if (!it->is_number()) Fail(std::string("\"") + key + "\" must be a number");
-        float v = it->get<float>();
-        if (!std::isfinite(v)) Fail(std::string("\"") + key + "\" is not finite");
-        return v;
+        return Bounded(*it, std::string("\"") + key + "\"");
+    }
+    static float Time(const json& j, const char* key, float fallback) {
+        auto it = j.find(key);
+        if (it == j.end() || it->is_null()) return fallback;
+        return Bounded(*it, std::string("\"") + key + "\"", -kMaxTime, kMaxTime);
+    }
+    // A whole number that an int holds.
+    static int Int(const json& j, const char* key, int fallback) {
+        auto it = j.find(key);
+        if (it == j.end() || it->is_null()) return fallback;
+        const std::string what = std::string("\"") + key + "\"";
+        if (!it->is_number()) Fail(what + " must be a number");
+        const double d = it->get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
+            Fail(what + " = " + it->dump() + " is not a whole number within 32 bits");
+        return static_cast<int>(d);
     }
     static std::string Str(const json& j, const char* key) {
         auto it = j.find(key);
@@ -148,7 +192,8 @@ struct SkeletonParser {
             const json& x = (*it)[i];
             const json& y = (*it)[i + 1];
             if (!x.is_number() || !y.is_number()) Fail(where + ": \"" + key + "\" holds a non-number");
-            pts.push_back({x.get<float>(), y.get<float>()});
+            const std::string what = where + ": \"" + key + "\"[" + std::to_string(i) + "]";
+            pts.push_back({Bounded(x, what), Bounded(y, what)});
         }
         return pts;
     }
@@ -245,7 +290,7 @@ struct SkeletonParser {
             }
             return ad;
         }
-        int segments = static_cast<int>(Num(a, "segments", 0));
+        const int segments = SaturatingCast<int>(Num(a, "segments", 0));
         std::vector<Vector2> outline;
         bool convex = true;
         if (type == "mesh") {
@@ -374,7 +419,7 @@ struct SkeletonParser {
             EventData ed;
             ed.name = name;
             if (ev.is_object()) {
-                ed.intValue = static_cast<int>(Num(ev, "int", 0));
+                ed.intValue = Int(ev, "int", 0);
                 ed.stringValue = Str(ev, "string");
             }
             out.events_.push_back(std::move(ed));
@@ -398,7 +443,7 @@ struct SkeletonParser {
             float v[4];
             for (size_t i = 0; i < 4; ++i) {
                 if (!(*it)[i].is_number()) Fail(where + ": curve values must be numbers");
-                v[i] = (*it)[i].get<float>();
+                v[i] = Bounded((*it)[i], where + ": a curve value");
             }
             c.type = Curve::Type::Bezier;
             c.cx1 = Mathf::Clamp01(v[0]);
@@ -418,7 +463,7 @@ struct SkeletonParser {
         for (const json& k : arr) {
             if (!k.is_object()) Fail(where + ": a key must be an object");
             Key key;
-            key.time = Num(k, "time", 0);
+            key.time = Time(k, "time", 0);
             if (key.time < 0) Fail(where + ": negative key time");
             fill(key, k);
             maxTime = std::max(maxTime, key.time);
@@ -497,11 +542,11 @@ struct SkeletonParser {
                     key.event = out.FindEvent(n);
                     if (key.event < 0) Fail(where + ": event \"" + n + "\" is not declared in \"events\"");
                     const EventData& ed = out.events_[static_cast<size_t>(key.event)];
-                    key.intValue = k.contains("int") ? static_cast<int>(Num(k, "int", 0)) : ed.intValue;
+                    key.intValue = k.contains("int") ? Int(k, "int", 0) : ed.intValue;
                     key.stringValue = k.contains("string") ? Str(k, "string") : ed.stringValue;
                 });
             }
-            anim.duration = Num(aj, "duration", std::max(maxTime, eventMax));
+            anim.duration = Time(aj, "duration", std::max(maxTime, eventMax));
             if (anim.duration < 0) Fail(where + ": negative duration");
             if (eventMax > anim.duration + 1e-4f) Fail(where + ": an event lies after the end and would never fire");
             if (out.FindAnimation(name) != nullptr) Fail(where + " is defined twice");

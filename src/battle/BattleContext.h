@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/World.h"
 #include "battle/BattleEvents.h"
@@ -21,6 +22,8 @@ public:
     virtual bool NextOpponent(int32_t& /*fighterId*/, int32_t& /*aiLevel*/) { return false; }
     /// The end sequence is over: apply the result to the game's records (the menu it opened is in it).
     virtual void OnBattleFinished(const BattleResult& /*result*/) {}
+    /// The battle cannot be built or go on (`reason` is one line): nothing of it will run.
+    virtual void OnBattleFailed(const std::string& /*reason*/) {}
 };
 
 /// The few commands the tutorial sends into a running fight.
@@ -60,6 +63,16 @@ public:
     BattleResult result;
     /// The knocked-out opponent has landed (the next-opponent sequence waits for it).
     bool deadLanded = false;
+    /// Why the battle could not be built or go on (the first reason; empty while all is well).
+    std::string failure;
+
+    [[nodiscard]] bool Failed() const { return !failure.empty(); }
+    /// Records the first reason the battle cannot go on and tells the host once.
+    void Fail(const std::string& reason) {
+        if (Failed()) return;
+        failure = reason.empty() ? std::string("the battle cannot go on") : reason;
+        if (host != nullptr) host->OnBattleFailed(failure);
+    }
 
     /// After the final knock-out nothing but the end sequence changes a fighter.
     [[nodiscard]] bool FightOver() const { return result.ended; }
@@ -72,6 +85,7 @@ public:
     void BeginBattle() {
         result = BattleResult{};
         deadLanded = false;
+        failure.clear();
         tutorialMode = false;
         events.ResetCounts();
     }

@@ -202,6 +202,7 @@ BattleOutcome ReadBattleOutcome() {
         }
     }
     o.hash = BattleStateHash();
+    o.failure = ctx.failure;
     return o;
 }
 
@@ -217,10 +218,13 @@ BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int max
         RegisterScenes(world);
         BattleContext::Current().buildViews = false;
         bool loaded = PrepareBattle(setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle);
-        if (loaded && StartAutoplay(setup, seed)) {
+        if (!loaded) BattleContext::Current().Fail("the battle could not be prepared (tables, tower or scene)");
+        if (loaded && !StartAutoplay(setup, seed)) BattleContext::Current().Fail("the autoplayer has no AI profile");
+        if (loaded && !BattleContext::Current().Failed()) {
             for (int f = 0; f < maxFrames; ++f) {
                 world.Step(1.0 / 30.0);
-                if (BattleContext::Current().result.ended) break;
+                const BattleContext& ctx = BattleContext::Current();
+                if (ctx.result.ended || ctx.Failed()) break;
             }
         }
         outcome = ReadBattleOutcome();
@@ -239,6 +243,11 @@ std::string FormatBattleOutcome(const BattleOutcome& o) {
                   winner, o.frames, o.endFrame, o.p1Id, std::max(o.p1HP, 0), o.p1MaxHP, o.p2Id, std::max(o.p2HP, 0),
                   o.p2MaxHP, o.opponentsDefeated, o.reborns, o.resultMenu.empty() ? "-" : o.resultMenu.c_str(), o.hash);
     return line;
+}
+
+std::string BattleFailure() {
+    const BattleContext* ctx = BattleContext::Find();
+    return ctx != nullptr ? ctx->failure : std::string();
 }
 
 bool BattleFinished() {

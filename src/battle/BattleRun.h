@@ -53,13 +53,15 @@ struct BattleOutcome {
     int reborns = 0;
     std::string resultMenu;  ///< the menu the end sequence opened ("" while none or when it left the scene)
     uint64_t hash = 0;
+    std::string failure;  ///< why the battle could not be built or go on ("" when it could)
 };
 
 /// The outcome as it stands now, read from the current world.
 [[nodiscard]] BattleOutcome ReadBattleOutcome();
 /// Plays one battle headless in a world of its own, made and torn down on this thread
 /// (the thread must have no world of its own: its single instances are reset after).
-/// Stops when the fight ends (BattleEnd) or after maxFrames frames of 1/30 s.
+/// Stops when the fight ends (BattleEnd), when it cannot be built or go on (`failure`), or after
+/// maxFrames frames of 1/30 s.
 /// Rendering stays off and the HUD's view is not built (only its data); audio follows AudioSystem's
 /// mode (set it to Disabled first on worker threads).
 [[nodiscard]] BattleOutcome PlayHeadlessMatch(const BattleSetup& setup, uint64_t seed, int maxFrames,
@@ -67,6 +69,9 @@ struct BattleOutcome {
 
 /// One line: "battle: winner=player frames=... p1=ID hp/max p2=ID hp/max ... hash=...".
 [[nodiscard]] std::string FormatBattleOutcome(const BattleOutcome& outcome);
+/// Why the current world's battle could not be built or go on; empty while it can.
+/// A run that sees it ends with the message and status 1.
+[[nodiscard]] std::string BattleFailure();
 /// True once the end-of-fight sequence has handed over (result menu or scene change).
 [[nodiscard]] bool BattleFinished();
 /// True once the player asked to leave: the pause menu's exit, or the end screen dismissed.

@@ -18,10 +18,12 @@
 #include "battle/MapInfo.h"
 #include "battle/MapTemplates.h"
 #include "data/ConfigDataManager.h"
+#include "data/ConfigRecords.h"
 #include "effects/CameraFxHandle.h"
 #include "effects/EffectComponents.h"
 #include "effects/FighterEffectSpam.h"
 #include "fighters/BaseCharacter.h"
+#include "fighters/FighterAnimator.h"
 #include "fighters/FighterTemplates.h"
 #include "services/SceneSetup.h"
 #include "ui/MenuId.h"
@@ -93,7 +95,8 @@ void InGameManager::Awake() {
 
 void InGameManager::Start() {
     if (!InitBattle()) {
-        engine::Log::Error("InGameManager: the battle could not be built");
+        // Nothing of the fight runs: whoever started it hears why (the command line ends the run).
+        if (!Ctx().Failed()) Fail("the battle could not be built");
         return;
     }
     Ctx().events.Emit(BattleEventKind::ControlTutorialSeen, BattleSide::Player);
@@ -109,15 +112,19 @@ void InGameManager::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) engine::TouchControls::Get().CancelVibration();
 }
 
+bool InGameManager::Fail(const std::string& reason) {
+    engine::Log::Error("battle: %s", reason.c_str());
+    Ctx().Fail(reason);
+    return false;
+}
+
 bool InGameManager::InitBattle() {
     if (built_) return playerP1 && npcP2;
     built_ = true;
     const BattleRules& rules = Ctx().rules;
     const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
-    if (maps == nullptr || ConfigDataManager::configFighter() == nullptr) {
-        engine::Log::Error("InGameManager: data tables are not loaded");
-        return false;
-    }
+    if (maps == nullptr || ConfigDataManager::configFighter() == nullptr) return Fail("the data tables are not loaded");
+    if (maps->records.empty()) return Fail("the map table DataTable/ConfigBattleMap is empty");
     // The map index is not checked by the game flow; an index outside the table
     // would read past it, so it falls back to map 0 like a fighter ID does.
     int mapIndex = rules.mapId;
@@ -125,20 +132,23 @@ bool InGameManager::InitBattle() {
         engine::Log::Warning("InGameManager: map %d is not in the map table, using map 0", mapIndex);
         mapIndex = 0;
     }
-    if (maps->records.empty()) {
-        engine::Log::Error("InGameManager: the map table is empty");
-        return false;
-    }
-    std::string mapPath = Format(GameConfig::MAP_PATH, maps->records[static_cast<size_t>(mapIndex)].prefab);
-    if (engine::GameObject* map = engine::Instantiate(mapPath, {0, 0, 0}, 0.0f)) {
-        currentMap = map->GetComponent<MapInfo>();
-        if (!currentMap) engine::Log::Error("InGameManager: %s has no MapInfo", mapPath.c_str());
-    }
-    CreatePlayer();
-    CreateNPC();
+    const std::string& prefab = maps->records[static_cast<size_t>(mapIndex)].prefab;
+    const std::string where = "DataTable/ConfigBattleMap map " + std::to_string(mapIndex);
+    // A prefab is a file of the Map folder, never a path that climbs out of it.
+    if (!IsMapPrefabName(prefab)) return Fail(where + ": prefab \"" + prefab + "\" is not a file name in Map/");
+    std::string mapPath = Format(GameConfig::MAP_PATH, prefab);
+    if (!engine::Templates::Has(mapPath)) return Fail(where + ": no map " + mapPath + " (missing or unreadable)");
+    engine::GameObject* map = engine::Instantiate(mapPath, {0, 0, 0}, 0.0f);
+    if (map == nullptr) return Fail(where + ": " + mapPath + " could not be made");
+    currentMap = map->GetComponent<MapInfo>();
+    if (!currentMap) return Fail(mapPath + " has no MapInfo");
+    // The fighters, the camera and the AI find the map by its tag.
+    if (MapInfo::FindCurrent() != currentMap.Get()) return Fail(mapPath + ": field 'tag' is not \"MAP\"");
+    if (ConfigDataManager::configFighter()->records.empty())
+        return Fail("the fighter table DataTable/ConfigFighter is empty");
+    if (CreatePlayer() == nullptr || CreateNPC() == nullptr) return false;
     BaseCharacter* p1 = playerP1.Get();
     BaseCharacter* p2 = npcP2.Get();
-    if (p1 == nullptr || p2 == nullptr) return false;
     p1->_oppenent = p2;
     p2->_oppenent = p1;
     CameraFxHandle::I()->SetP(p1->transform(), p2->transform());
@@ -152,22 +162,15 @@ BaseCharacter* InGameManager::CreateNPC() { return CreateFighter(false); }
 BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
     const BattleRules& rules = Ctx().rules;
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
-    if (fighters == nullptr || fighters->records.empty()) return nullptr;
+    if (fighters == nullptr || fighters->records.empty()) {
+        Fail("the fighter table DataTable/ConfigFighter is empty");
+        return nullptr;
+    }
     int id = isPlayer ? rules.playerId : rules.npcId;
     // Negative IDs also read as fighter 0: only "random" is negative, and it is resolved before a battle.
     if (id < 0 || id >= static_cast<int>(fighters->records.size())) id = 0;
     const ConfigFighterRecord& row = fighters->records[static_cast<size_t>(id)];
-
-    const char* templatePath = isPlayer ? GameConfig::PLAYER_PREFAB_PATH : GameConfig::NPC_PREFAB_PATH;
-    engine::GameObject* go = engine::Instantiate(templatePath);
-    if (go == nullptr) return nullptr;
-    auto* fighter = go->GetComponent<BaseCharacter>();
-    if (fighter == nullptr) {
-        engine::Log::Error("InGameManager: %s has no fighter component", templatePath);
-        engine::Destroy(go);
-        return nullptr;
-    }
-    (isPlayer ? playerP1 : npcP2) = fighter;
+    const std::string who = "fighter " + std::to_string(id) + " (" + row.name + ")";
 
     std::vector<CharacterInfo> levels;
     for (const std::string& name : row.GetLevelData()) {
@@ -179,14 +182,35 @@ BaseCharacter* InGameManager::CreateFighter(bool isPlayer) {
         levels.push_back(std::move(info));
     }
     if (levels.empty()) {
-        engine::Log::Error("InGameManager: fighter %d (%s) has no power-level record", id, row.name.c_str());
+        Fail(who + " has no power-level record (level_data \"" + row.level_data + "\")");
+        return nullptr;
+    }
+
+    const char* templatePath = isPlayer ? GameConfig::PLAYER_PREFAB_PATH : GameConfig::NPC_PREFAB_PATH;
+    engine::GameObject* go = engine::Instantiate(templatePath);
+    if (go == nullptr) {
+        Fail(std::string("no fighter template ") + templatePath);
+        return nullptr;
+    }
+    auto* fighter = go->GetComponent<BaseCharacter>();
+    if (fighter == nullptr) {
+        Fail(std::string(templatePath) + " has no fighter component");
+        engine::Destroy(go);
+        return nullptr;
+    }
+    (isPlayer ? playerP1 : npcP2) = fighter;
+
+    Ctx().events.Emit(BattleEventKind::FighterSpawned, isPlayer ? BattleSide::Player : BattleSide::Npc, id);
+    fighter->InitFighter(levels, row);
+    // A fighter without its skeleton never plays an animation, so it never deals a hit or moves on.
+    const FighterAnimator* animator = fighter->animator.Get();
+    if (animator == nullptr || !animator->HasSkeleton()) {
+        Fail(who + " has no usable skeleton set (skeleton_set_index " + std::to_string(row.skeleton_set_index) +
+             " in Skeletons/SkeletonSets)");
         engine::Destroy(go);
         (isPlayer ? playerP1 : npcP2) = nullptr;
         return nullptr;
     }
-
-    Ctx().events.Emit(BattleEventKind::FighterSpawned, isPlayer ? BattleSide::Player : BattleSide::Npc, id);
-    fighter->InitFighter(levels, row);
     if (MapInfo* map = currentMap.Get()) {
         engine::Transform* spawn = isPlayer ? map->p1SpawmPoint.Get() : map->p2SpawmPoint.Get();
         if (spawn != nullptr) go->transform()->SetPosition(spawn->position());
@@ -266,9 +290,9 @@ engine::Routine InGameManager::SpawmNewNpc() {
     engine::Ref<BaseCharacter> old = npcP2;
     BaseCharacter* fresh = CreateNPC();
     if (fresh == nullptr) {
-        // Keep the fight's links on the old opponent rather than leave them dangling.
+        // Keep the fight's links on the old opponent rather than leave them dangling; the run
+        // cannot go on (it would wait for the newcomer forever), and CreateNPC said why.
         npcP2 = old;
-        engine::Log::Error("InGameManager: the next opponent could not be built");
         co_return;
     }
     if (BaseCharacter* o = old.Get()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -77,6 +78,8 @@ private:
     engine::Routine NewEnemyRoutine();
     void FinishBattle();
     BaseCharacter* CreateFighter(bool isPlayer);
+    /// Logs `reason` and hands it to the battle context (the first one is kept); returns false.
+    bool Fail(const std::string& reason);
     bool built_ = false;
 };
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,8 @@ struct MapInfoRecord {
     engine::Vector3 p1SpawmPoint{-80, 25, 0};
 };
 KX_RECORD(MapInfoRecord, left, right, sky, ground, p2SpawmPoint, p1SpawmPoint)
+
+constexpr const char* kMapTag = "MAP";
 
 // Far beyond any authored map; keeps every bound and spawn finite.
 constexpr float kMaxMapCoordinate = 100000.0f;
@@ -72,6 +75,34 @@ struct MapDocument {
 };
 KX_RECORD(MapDocument, name, tag, MapInfo, backdrop)
 
+void KxCheckRecord(MapDocument& d, engine::RecordCheck& check) {
+    // The fighters, the camera and the AI find the map by this tag.
+    check.Require(d.tag == kMapTag, "tag", "= \"" + d.tag + "\" must be \"MAP\"");
+    check.Require(!d.backdrop || d.backdrop->is_object(), "backdrop", "must be an object");
+}
+
+/// What a map template is built from.
+struct MapTemplateData {
+    std::string name;
+    std::string tag;
+    MapInfoRecord info;
+    // Shared by every instance of the map.
+    std::shared_ptr<const BackdropDescription> backdrop;
+};
+
+std::optional<MapTemplateData> ReadMap(const nlohmann::json& json, const std::string& path) {
+    MapDocument doc;
+    if (!engine::ParseRecord(json, doc, path)) return std::nullopt;
+    if (!json.contains("MapInfo")) engine::Log::Warning("%s: no MapInfo, using defaults", path.c_str());
+    MapTemplateData out;
+    out.info = doc.MapInfo.value_or(MapInfoRecord{});
+    out.name = doc.name.value_or(path.substr(path.rfind('/') + 1));
+    out.tag = doc.tag;
+    if (doc.backdrop && doc.backdrop->is_object())
+        out.backdrop = std::make_shared<const BackdropDescription>(ParseBackdrop(*doc.backdrop, path));
+    return out;
+}
+
 engine::Transform* SpawnPoint(engine::GameObject* root, const char* name, engine::Vector3 local) {
     engine::GameObject* go = engine::GameObject::Create(name);
     go->transform()->SetParent(root->transform(), false);
@@ -82,32 +113,26 @@ engine::Transform* SpawnPoint(engine::GameObject* root, const char* name, engine
 void RegisterMap(const std::string& path) {
     auto json = engine::Resources::LoadJson(path);
     if (!json) return;
-    MapDocument doc;
-    if (!engine::ParseRecord(*json, doc, path)) return;
-    if (!json->contains("MapInfo")) engine::Log::Warning("%s: no MapInfo, using defaults", path.c_str());
-    const MapInfoRecord info = doc.MapInfo.value_or(MapInfoRecord{});
-    const std::string name = doc.name.value_or(path.substr(path.rfind('/') + 1));
-    const std::string tag = doc.tag;
-    // The backdrop description is shared by every instance of the map.
-    std::shared_ptr<const BackdropDescription> backdrop;
-    if (doc.backdrop && doc.backdrop->is_object())
-        backdrop = std::make_shared<const BackdropDescription>(ParseBackdrop(*doc.backdrop, path));
-    engine::Templates::Register(path, [=]() {
-        engine::GameObject* root = engine::GameObject::Create(name);
-        root->SetTag(tag);
-        auto* map = root->AddComponent<MapInfo>();
-        map->left = info.left;
-        map->right = info.right;
-        map->sky = info.sky;
-        map->ground = info.ground;
-        map->p1SpawmPoint = SpawnPoint(root, "P1SpawmPoint", info.p1SpawmPoint);
-        map->p2SpawmPoint = SpawnPoint(root, "P2SpawmPoint", info.p2SpawmPoint);
-        if (backdrop) BuildBackdrop(root, backdrop);
+    std::optional<MapTemplateData> read = ReadMap(*json, path);
+    if (!read) return;
+    engine::Templates::Register(path, [map = std::move(*read)]() {
+        engine::GameObject* root = engine::GameObject::Create(map.name);
+        root->SetTag(map.tag);
+        auto* info = root->AddComponent<MapInfo>();
+        info->left = map.info.left;
+        info->right = map.info.right;
+        info->sky = map.info.sky;
+        info->ground = map.info.ground;
+        info->p1SpawmPoint = SpawnPoint(root, "P1SpawmPoint", map.info.p1SpawmPoint);
+        info->p2SpawmPoint = SpawnPoint(root, "P2SpawmPoint", map.info.p2SpawmPoint);
+        if (map.backdrop) BuildBackdrop(root, map.backdrop);
         return root;
     });
 }
 
 }  // namespace
+
+bool CheckMapDocument(const nlohmann::json& doc, const std::string& path) { return ReadMap(doc, path).has_value(); }
 
 void RegisterMapTemplates() {
     static std::once_flag once;

@@ -5,10 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+#include <vector>
+
 #include "data/BNDataTable.h"
 #include "engine/resources/Records.h"
 
 namespace kestrix {
+
+/// The rows of a table document, read as a record so log lines name "records[3].field".
+template <class T>
+struct BNDataTableRows {
+    std::vector<T> records;
+    KX_RECORD_FRIEND(BNDataTableRows, records)
+};
 
 template <class T>
 bool BNDataTable<T>::Load(std::string_view resourcePath) {
@@ -19,8 +29,10 @@ bool BNDataTable<T>::Load(std::string_view resourcePath) {
         engine::Log::Error("%s: not a data table (no records array)", context.c_str());
         return false;
     }
+    BNDataTableRows<T> rows;
+    if (!engine::ParseRecord(*json, rows, context)) return false;
     BNDataTable<T> loaded;
-    if (!engine::ParseRecord((*json)["records"], loaded.records, context + ".records")) return false;
+    loaded.records = std::move(rows.records);
     if (auto it = json->find("primaryKeyName"); it != json->end() && it->is_string())
         loaded.primaryKeyName = it->template get<std::string>();
     *this = std::move(loaded);

@@ -88,6 +88,22 @@ struct ConfigDailyMissionRecord {
 };
 KX_RECORD(ConfigDailyMissionRecord, id, desciption, target, reward, reward_type)
 
+// Bounds of every number of the tables (ConfigRecords.cpp), run after each row is
+// read: a number out of bounds is logged and brought inside them.
+void KxCheckRecord(ConfigBattleMapRecord& r, engine::RecordCheck& check);
+void KxCheckRecord(ConfigFighterRecord& r, engine::RecordCheck& check);
+void KxCheckRecord(ConfigAIRecord& r, engine::RecordCheck& check);
+void KxCheckRecord(ConfigGameModeRecord& r, engine::RecordCheck& check);
+void KxCheckRecord(ConfigDailyMissionRecord& r, engine::RecordCheck& check);
+/// A map prefab names a file directly in content/Map: not empty, no folder, no "..".
+[[nodiscard]] bool IsMapPrefabName(const std::string& prefab);
+/// A price type the game knows (7 is reserved), read from a number.
+void CheckCurrency(engine::RecordCheck& check, const char* field, CurrencyType& value, CurrencyType fallback);
+
+/// Ids, counts and prices: far beyond the tables, well inside 32 bits.
+inline constexpr int32_t kMaxTableId = 1 << 20;
+inline constexpr int32_t kMaxPrice = 1000000000;
+
 // Instantiated (and read) in ConfigRecords.cpp.
 extern template class BNDataTable<ConfigBattleMapRecord>;
 extern template class BNDataTable<ConfigFighterRecord>;

@@ -4,12 +4,16 @@
 #include <map>
 #include <set>
 
+#include "battle/MapTemplates.h"
 #include "data/ConfigRecords.h"
+#include "effects/EffectDesign.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "fighters/CharacterInfo.h"
+#include "fighters/FighterTemplates.h"
+#include "modes/TowerManager.h"
 
 namespace kestrix {
 namespace {
@@ -38,6 +42,8 @@ public:
         CheckAI();
         CheckModesAndMissions();
         CheckRewardsAndTower();
+        CheckBodies();
+        CheckEffects();
         CheckAvatars();
         return std::move(problems_);
     }
@@ -263,9 +269,8 @@ private:
         }
     }
 
+    // The bounds of each number (HP, ki, damage, speeds, times) were checked as the record was read.
     void CheckForm(const std::string& path, const CharacterInfo& c, const SkeletonSet* set) {
-        if (c.maxHP <= 0) Problem(path + ": maxHP must be positive");
-        if (c.maxKI <= 0) Problem(path + ": maxKI must be positive");
         if (c.atkData.size() < 4) Problem(path + ": atkData must hold four combo steps");
         for (size_t i = 0; i < c.atkData.size(); ++i) {
             if (!(c.atkData[i].changeTime < c.atkData[i].endTime))
@@ -316,8 +321,20 @@ private:
 
     void CheckMaps() {
         if (maps_.records.size() < 6) Problem("ConfigBattleMap: fewer than 6 maps");
-        for (const auto& m : maps_.records)
-            RequirePath("ConfigBattleMap '" + m.name + "'", "prefab", "Map/" + m.prefab);
+        for (size_t i = 0; i < maps_.records.size(); ++i) {
+            const auto& m = maps_.records[i];
+            const std::string who = "DataTable/ConfigBattleMap: records[" + std::to_string(i) + "].prefab";
+            // A bad name was reported with the table; it must not be looked up as a path at all.
+            if (!IsMapPrefabName(m.prefab)) continue;
+            if (!Exists("Map/" + m.prefab)) Problem(who + " '" + m.prefab + "': Map/" + m.prefab + " does not exist");
+        }
+        // Every map document becomes a template: each is read as a battle would read it.
+        for (const std::string& path : Resources::ListDir("Map")) {
+            engine::LogCapture capture;
+            auto doc = Resources::LoadJson(path);
+            if (doc && !CheckMapDocument(*doc, path)) Problem(path + ": not a map document (an object)");
+            for (const auto& l : capture.Lines()) Problem(l);
+        }
     }
 
     void CheckAI() {
@@ -325,20 +342,12 @@ private:
             if (ai_.GetAiLevel(d).size() < 2)
                 Problem("ConfigAI: difficulty " + std::to_string(d) + " has fewer than 2 profiles");
         }
+        // Ranges of each number (rates 0..100, difficulty 0..3, delays) were checked with the table.
         std::set<int> ids;
         for (const auto& r : ai_.records) {
             std::string who = "ConfigAI id " + std::to_string(r.id);
             if (!ids.insert(r.id).second) Problem(who + ": duplicate id");
-            if (r.diffcult < 0 || r.diffcult > 3) Problem(who + ": diffcult must be 0..3");
             if (!(r.melee_range <= r.strong_atk_range)) Problem(who + ": melee_range must not exceed strong_atk_range");
-            KxVisitRecord(r, [&](const char* name, const auto& field) {
-                using F = std::decay_t<decltype(field)>;
-                std::string n = name;
-                if constexpr (std::is_same_v<F, int32_t>) {
-                    if (n.size() > 5 && (n.ends_with("_rate") || n == "counter_tate") && (field < 0 || field > 100))
-                        Problem(who + ": " + n + " must be 0..100");
-                }
-            });
         }
     }
 
@@ -365,27 +374,40 @@ private:
         } else if ((*daily)["Record"].size() != 7) {
             Problem("Config/DailyRewardConfig: must hold 7 days");
         }
-        auto tower = Resources::LoadJson("Config/TowerConfig");
-        if (!tower || !tower->contains("Record") || !(*tower)["Record"].is_array()) {
-            Problem("Config/TowerConfig: missing or has no Record list");
-            return;
-        }
-        const auto& stages = (*tower)["Record"];
-        if (stages.size() < 30) Problem("Config/TowerConfig: fewer than 30 stages");
-        for (size_t i = 0; i < stages.size(); ++i) {
+        TowerConfig tower;
+        if (!LoadTyped("Config/TowerConfig", tower)) return;
+        if (tower.Record.size() < 30) Problem("Config/TowerConfig: fewer than 30 stages");
+        for (size_t i = 0; i < tower.Record.size(); ++i) {
             std::string who = "Config/TowerConfig stage " + std::to_string(i + 1);
-            const auto& s = stages[i];
-            if (!s.contains("Enemies") || !s["Enemies"].is_array() || s["Enemies"].empty() || s["Enemies"].size() > 5) {
+            const TowerConfigData& s = tower.Record[i];
+            if (s.Enemies.empty() || s.Enemies.size() > 5) {
                 Problem(who + ": must list 1 to 5 enemies");
                 continue;
             }
-            for (const auto& e : s["Enemies"])
-                RequireFighter(who, e.is_string() ? e.get<std::string>() : std::string());
-            if (s.contains("Reward") && s["Reward"].is_object()) {
-                std::string fighter = engine::JsonOr(s["Reward"], "Fighter", std::string());
-                if (!fighter.empty()) RequireFighter(who + " reward", fighter);
-            }
+            for (const auto& e : s.Enemies) RequireFighter(who, e);
+            if (!s.Reward.Fighter.empty()) RequireFighter(who + " reward", s.Reward.Fighter);
         }
+    }
+
+    // Every effect look as the renderer reads it (shapes, counts, colours); the effect set is not a look.
+    void CheckEffects() {
+        for (const std::string& path : Resources::ListDir("Effects")) {
+            if (path == "Effects/FighterEffectSet") continue;
+            engine::LogCapture capture;
+            auto doc = Resources::LoadJson(path);
+            EffectDesign design;
+            std::string error;
+            const bool read = doc != nullptr && ParseEffectDesign(*doc, path, design, error);
+            for (const auto& l : capture.Lines()) Problem(l);
+            if (doc != nullptr && !read && capture.Lines().empty()) Problem(path + ": " + error);
+        }
+    }
+
+    void CheckBodies() {
+        engine::LogCapture capture;
+        const bool read = CheckFighterBodies();
+        for (const auto& l : capture.Lines()) Problem(l);
+        if (!read) Problem("Config/FighterBodies: missing or unreadable");
     }
 
     void CheckAvatars() {

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/TouchControls.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/resources/NumberCast.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonGhost.h"
@@ -103,15 +104,15 @@ void BaseCharacter::SetHP(int32_t value) {
 
 void BaseCharacter::SetKI(float value) {
     _ki = value;
-    BattleContext::Current().events.Emit(BattleEventKind::KiChanged, Side(), 0, static_cast<int32_t>(maxKI), false,
-                                         value);
+    BattleContext::Current().events.Emit(BattleEventKind::KiChanged, Side(), 0, engine::SaturatingCast<int32_t>(maxKI),
+                                         false, value);
     if (FighterEffectSpam* fx = effectSpam.Get()) fx->ShowSuperFX(maxKI <= _ki);
 }
 
 void BaseCharacter::Reborn(float hp) {
     BattleContext::Current().ReopenFight();
     if (engine::BoxCollider2D* box = BodyCollider(bodyTrans.Get())) box->SetEnabled(true);
-    SetHP(static_cast<int32_t>(static_cast<float>(maxHP) * hp));
+    SetHP(engine::SaturatingCast<int32_t>(static_cast<float>(maxHP) * hp));
     _isDead = false;
 }
 

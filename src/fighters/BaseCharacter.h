@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,6 +97,11 @@ public:
     [[nodiscard]] int32_t HP() const { return _hp; }
     /// Training refill at 20 % or less, death at 0 or less, gauge otherwise; not clamped.
     void SetHP(int32_t value);
+    /// HP less `damage`, computed so that it cannot wrap around.
+    [[nodiscard]] int32_t HpAfter(int32_t damage) const {
+        const int64_t left = static_cast<int64_t>(_hp) - damage;
+        return static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+    }
     [[nodiscard]] float KI() const { return _ki; }
     /// Not clamped; refreshes the gauge and the full-ki effect.
     void SetKI(float value);

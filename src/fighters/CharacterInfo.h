@@ -195,6 +195,24 @@ KX_RECORD(CharacterInfo, fighterName, animatorController, maxHP, def, maxKI, mov
           chargeEnergyData, atkData, counterStateData, dashStateData, hitDataList, soundData, ultimateCustom,
           comboAttackList)
 
+// Bounds of authored numbers, far beyond any form and checked after each read
+// (CharacterInfo.cpp): a number out of bounds is logged and brought inside them.
+void KxCheckRecord(ParticleEffect& r, engine::RecordCheck& check);
+void KxCheckRecord(Projectile& r, engine::RecordCheck& check);
+void KxCheckRecord(NormalMoveData& r, engine::RecordCheck& check);
+void KxCheckRecord(UltimateMoveData& r, engine::RecordCheck& check);
+void KxCheckRecord(UltimateMoveS1Data& r, engine::RecordCheck& check);
+void KxCheckRecord(UltimateMoveS2Data& r, engine::RecordCheck& check);
+void KxCheckRecord(UltimateMoveS3Data& r, engine::RecordCheck& check);
+void KxCheckRecord(SuperMoveData& r, engine::RecordCheck& check);
+void KxCheckRecord(ChargeEnergyData& r, engine::RecordCheck& check);
+void KxCheckRecord(AtkStateData& r, engine::RecordCheck& check);
+void KxCheckRecord(CounterStateData& r, engine::RecordCheck& check);
+void KxCheckRecord(DashStateData& r, engine::RecordCheck& check);
+void KxCheckRecord(HitData& r, engine::RecordCheck& check);
+void KxCheckRecord(SoundData& r, engine::RecordCheck& check);
+void KxCheckRecord(CharacterInfo& r, engine::RecordCheck& check);
+
 // Parameters a state receives when something happens to it from outside its update.
 struct ReloadStateParam {
     virtual ~ReloadStateParam() = default;

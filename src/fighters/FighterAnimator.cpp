@@ -89,21 +89,30 @@ void FighterAnimator::Init(int activeIndex) {
         return;
     }
     int count = static_cast<int>(mSkeletonAnimation.size());
-    // One component carrying several sets (our runtime) counts its sets.
-    int available = count == 1 && mSkeletonAnimation[0] ? mSkeletonAnimation[0]->setCount() : count;
+    engine::SkeletonAnimation* single = count == 1 ? mSkeletonAnimation[0].Get() : nullptr;
+    // One component carrying several sets (our runtime) counts its sets, by their place in the set index
+    // when it has one: a set that failed to load must not hand its fighters the next one.
+    const bool listed = single != nullptr && single->listedCount() > 0;
+    int available = single == nullptr ? count : (listed ? single->listedCount() : single->setCount());
     if (activeIndex < 0 || activeIndex >= available) {
         engine::Log::Error("FighterAnimator: skeleton index %d out of range (%d found), using 0", activeIndex,
                            available);
         activeIndex = 0;
     }
     mActiveIndex = activeIndex;
+    skeletonReady_ = false;
     // One component may carry several sets (our runtime); several components are also handled.
     for (int i = 0; i < count; ++i) {
         if (engine::SkeletonAnimation* sk = mSkeletonAnimation[static_cast<size_t>(i)].Get()) {
             if (count == 1) {
-                sk->SetActiveSet(activeIndex);
+                const int set = listed ? sk->ListedSet(activeIndex) : activeIndex;
+                skeletonReady_ = set >= 0 && sk->SetActiveSet(set);
+                if (!skeletonReady_)
+                    engine::Log::Error("FighterAnimator: %s: skeleton set %d did not load",
+                                       gameObject()->name().c_str(), activeIndex);
             } else {
                 sk->gameObject()->SetActive(i == activeIndex);
+                if (i == activeIndex) skeletonReady_ = true;
             }
         }
     }

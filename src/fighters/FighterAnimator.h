@@ -32,8 +32,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// Activates skeleton `activeIndex` (clamped to the sets found; one log line when
-    /// out of range) and listens to its animation events.
+    /// Activates skeleton `activeIndex` (set 0 when out of range, with one log line) and listens
+    /// to its animation events; HasSkeleton() tells whether that set is there to play.
     void Init(int activeIndex);
     /// Never restarts the animation already playing; only the idle loop loops.
     void Play(const std::string& name);
@@ -46,6 +46,8 @@ public:
 
     /// The active skeleton (null when none).
     [[nodiscard]] engine::SkeletonAnimation* ActiveSkeleton() const;
+    /// Init found the skeleton set it was asked for (or the fallback for an index out of range) loaded.
+    [[nodiscard]] bool HasSkeleton() const { return skeletonReady_; }
     /// Name of the animation playing on the active skeleton ("" when none).
     [[nodiscard]] std::string CurrentAnimationName() const;
     /// Whether the active skeleton has an animation of this name.
@@ -62,6 +64,7 @@ private:
     engine::Ref<engine::SkeletonAnimation> subscribed_;
     uint32_t startToken_ = 0, eventToken_ = 0, endToken_ = 0;
     bool subscribedAny_ = false;
+    bool skeletonReady_ = false;
 };
 
 }  // namespace kestrix

@@ -1,6 +1,7 @@
 #include "fighters/FighterTemplates.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ai/AIControl.h"
@@ -45,6 +46,25 @@ struct FighterBodies {
     std::vector<FighterBody> records;
 };
 KX_RECORD(FighterBodies, records)
+
+// Boxes and heights in world units; a fighter is about 50 high.
+constexpr float kMaxBodySize = 10000.0f;
+
+void Size(engine::RecordCheck& check, const char* field, engine::Vector2& v) {
+    const std::string name(field);
+    check.Clamp((name + ".x").c_str(), v.x, 0.0f, kMaxBodySize);
+    check.Clamp((name + ".y").c_str(), v.y, 0.0f, kMaxBodySize);
+}
+
+void KxCheckRecord(FighterBody& b, engine::RecordCheck& check) {
+    check.Clamp("skeleton_set_index", b.skeleton_set_index, 0, 1 << 20);
+    Size(check, "bodyBox", b.bodyBox);
+    Size(check, "colliderSize", b.colliderSize);
+    Size(check, "attackBox", b.attackBox);
+    check.Clamp("attackBoxOffset.x", b.attackBoxOffset.x, -kMaxBodySize, kMaxBodySize);
+    check.Clamp("attackBoxOffset.y", b.attackBoxOffset.y, -kMaxBodySize, kMaxBodySize);
+    check.Clamp("height", b.height, 0.0f, kMaxBodySize);
+}
 
 constexpr const char* kBodiesPath = "Config/FighterBodies";
 constexpr const char* kEffectSetPath = "Effects/FighterEffectSet";
@@ -128,6 +148,11 @@ void RegisterFighterTemplates() {
                                     [] { return BuildFighter<PlayerControl>("PLAYER", true); });
         engine::Templates::Register(GameConfig::NPC_PREFAB_PATH, [] { return BuildFighter<NpcControl>("AI", false); });
     });
+}
+
+bool CheckFighterBodies() {
+    FighterBodies bodies;
+    return engine::LoadRecord(kBodiesPath, bodies);
 }
 
 void ApplyFighterBody(engine::GameObject* fighter, int skeletonSetIndex) {

@@ -19,6 +19,10 @@ namespace kestrix {
 /// the skeleton sets and the after-image, "SHADOW", and "ATK_COLLIDER".
 void RegisterFighterTemplates();
 
+/// Reads "Config/FighterBodies" afresh, logging each problem with the file and the field;
+/// false when it is missing. For the content check (the game reads it once, on first use).
+bool CheckFighterBodies();
+
 /// Sizes the body box, the mover's edge box and the attack box of a built
 /// fighter for its skeleton set (content "Config/FighterBodies"; the template
 /// starts with the standard body). Unknown set: logged, sizes kept.

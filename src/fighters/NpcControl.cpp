@@ -1,7 +1,11 @@
 #include "fighters/NpcControl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
+#include "engine/resources/NumberCast.h"
 #include "ai/AIControl.h"
 #include "battle/InGameManager.h"
 #include "effects/FighterEffectSpam.h"
@@ -88,17 +92,20 @@ void NpcControl::OnResume() {
 
 int32_t NpcControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
     int32_t hp = recordMaxHP;
-    if (rules.savedDifficulty == GameDifficult::HELL) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
-    if (rules.isTutorialMatch) hp = static_cast<int32_t>(static_cast<float>(hp) * 0.25f);
+    if (rules.savedDifficulty == GameDifficult::HELL)
+        hp = engine::SaturatingCast<int32_t>(static_cast<float>(hp) * 1.2f);
+    if (rules.isTutorialMatch) hp = engine::SaturatingCast<int32_t>(static_cast<float>(hp) * 0.25f);
     return hp;
 }
 
 void NpcControl::OnGetDame(int32_t dame) {
     if (OnTutorial()) return;
     double scaled = rules.boostPower ? static_cast<double>(dame) * 1.3 : static_cast<double>(dame);
-    dame = static_cast<int32_t>(std::nearbyint(scaled));
-    dame += (rules.towerDamageBonus * dame) / 100;
-    SetHP(HP() - dame);
+    dame = engine::SaturatingCast<int32_t>(std::nearbyint(scaled));
+    // In 64 bits: a replay's bonus may be large, and the sum must not wrap.
+    const int64_t bonused = dame + (static_cast<int64_t>(rules.towerDamageBonus) * dame) / 100;
+    dame = static_cast<int32_t>(std::clamp<int64_t>(bonused, 0, std::numeric_limits<int32_t>::max()));
+    SetHP(HpAfter(dame));
 }
 
 }  // namespace kestrix

@@ -1,5 +1,6 @@
 #include "fighters/PlayerControl.h"
 
+#include "engine/resources/NumberCast.h"
 #include "battle/InGameManager.h"
 #include "effects/FighterEffectSpam.h"
 #include "battle/BattleContext.h"
@@ -86,18 +87,20 @@ void PlayerControl::OnResume() {
 
 int32_t PlayerControl::ApplyHpMultipliers(int32_t recordMaxHP) const {
     int32_t hp = recordMaxHP;
-    if (rules.boostHp) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.5f);
-    if (rules.savedDifficulty == GameDifficult::EASY) hp = static_cast<int32_t>(static_cast<float>(hp) * 1.2f);
+    // Saturating: the record's bounds keep these far from the limit, a replay's rules need not.
+    if (rules.boostHp) hp = engine::SaturatingCast<int32_t>(static_cast<float>(hp) * 1.5f);
+    if (rules.savedDifficulty == GameDifficult::EASY)
+        hp = engine::SaturatingCast<int32_t>(static_cast<float>(hp) * 1.2f);
     return hp;
 }
 
 void PlayerControl::OnGetDame(int32_t dame) {
     if (OnTutorial()) return;
     if (rules.savedDifficulty == GameDifficult::HELL) {
-        dame = static_cast<int32_t>(static_cast<float>(dame) * 1.2f);
+        dame = engine::SaturatingCast<int32_t>(static_cast<float>(dame) * 1.2f);
     }
-    if (rules.isTutorialMatch) dame = static_cast<int32_t>(static_cast<float>(dame) * 0.5f);
-    SetHP(HP() - dame);
+    if (rules.isTutorialMatch) dame = engine::SaturatingCast<int32_t>(static_cast<float>(dame) * 0.5f);
+    SetHP(HpAfter(dame));
 }
 
 }  // namespace kestrix

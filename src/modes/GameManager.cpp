@@ -258,6 +258,12 @@ void GameManager::ResetVernusMatch() {
     defaultMenu = MenuId::PrepareFightMenu;
 }
 
+void GameManager::OnBattleFailed(const std::string& reason) {
+    // The run this battle belonged to is over; the menus start again from the main one.
+    lastBattleFailure = reason;
+    ClearToMainMenu();
+}
+
 void GameManager::ClearRunTo(MenuId menu) {
     currentHP = 0;
     totalBonus = 0;

@@ -40,6 +40,7 @@ public:
     bool HaveViewAdsTrial = false;
     int32_t enemyAILv = 0;                 ///< id of the opponent's AI profile
     std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
+    std::string lastBattleFailure;         ///< why the last battle could not be built ("" when it was)
 
     void Awake() override;
     void OnDestroy() override;
@@ -62,6 +63,7 @@ public:
     bool OnOpponentDown() override;
     bool NextOpponent(int32_t& fighterId, int32_t& aiLevel) override;
     void OnBattleFinished(const BattleResult& result) override;
+    void OnBattleFailed(const std::string& reason) override;
 
     /// map = uniform index over the map table.
     void RandomMap();

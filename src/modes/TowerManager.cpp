@@ -12,6 +12,21 @@ std::string TowerManager::GetData() { return SavedRecordText(mSaveGameData); }
 void TowerManager::SetData(const std::string& data) { ReadSavedRecord(data, mSaveGameData, kSaveName); }
 void TowerManager::RegisterSaveData() { SaveGameManager::I()->RegisterMandatoryData(kSaveName, this); }
 
+namespace {
+constexpr int32_t kMaxReward = 1000000000;
+constexpr int32_t kMaxFightersRequired = 1 << 20;
+}  // namespace
+
+void KxCheckRecord(TowerReward& r, engine::RecordCheck& check) {
+    check.Clamp("Diamond", r.Diamond, 0, kMaxReward);
+    check.Clamp("Coin", r.Coin, 0, kMaxReward);
+}
+
+void KxCheckRecord(TowerConfigData& r, engine::RecordCheck& check) {
+    check.Clamp("NumFighterRequire", r.NumFighterRequire, 0, kMaxFightersRequired);
+    check.Enum("Difficult", r.Difficult, GameDifficult::EASY, GameDifficult::HELL, GameDifficult::HELL);
+}
+
 bool TowerManager::Init() {
     auto json = engine::Resources::LoadJson("Config/TowerConfig");
     if (!json) return false;

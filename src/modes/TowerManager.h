@@ -26,6 +26,11 @@ struct TowerConfigData {
 };
 KX_RECORD(TowerConfigData, Enemies, Reward, NumFighterRequire, Difficult)
 
+/// Rewards within 0..1e9, required fighters within the table ids, a known difficulty
+/// (TowerManager.cpp); a number out of bounds is logged and brought inside them.
+void KxCheckRecord(TowerReward& r, engine::RecordCheck& check);
+void KxCheckRecord(TowerConfigData& r, engine::RecordCheck& check);
+
 /// The stage table "Config/TowerConfig".
 struct TowerConfig {
     std::vector<TowerConfigData> Record;

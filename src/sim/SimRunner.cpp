@@ -153,6 +153,14 @@ std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error)
     auto start = std::chrono::steady_clock::now();
     sum.outcomes = PlayMatches(sum.plans, sum.threads, o.maxFrames, dataDir);
     sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A match that could not be built is not a result: the batch ends with its reason.
+    for (size_t m = 0; m < sum.outcomes.size(); ++m) {
+        if (sum.outcomes[m].failure.empty()) continue;
+        const BattleSetup& s = sum.plans[m].setup;
+        error = "match " + std::to_string(m) + " (player " + std::to_string(s.player) + ", npc " +
+                std::to_string(s.npc) + ", map " + std::to_string(s.map) + "): " + sum.outcomes[m].failure;
+        return std::nullopt;
+    }
 
     std::map<int, FighterRow> rows;
     sum.matches = o.matches;

@@ -72,7 +72,7 @@ struct BatchRefusal {
 [[nodiscard]] BatchRefusal CheckBatch(const BatchSettings& settings);
 
 /// Plans, plays and sums up a batch (tables loaded, CheckBatch passed). Null with `error`
-/// set when no data dir could be had.
+/// set when no data dir could be had or a match could not be built.
 [[nodiscard]] std::optional<BatchSummary> RunBatch(const BatchSettings& settings, std::string& error);
 
 /// The one JSON object `kestrix-sim --json` prints (no newline).

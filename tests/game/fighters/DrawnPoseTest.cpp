@@ -56,7 +56,8 @@ protected:
         ASSERT_NE(sk, nullptr);
         int index = sk->AddSkeletonSet(data);
         ASSERT_GE(index, 0);
-        f->animator->Init(index);
+        // Content names sets by their place in the set index, so an added set is made active directly.
+        ASSERT_TRUE(sk->SetActiveSet(index));
         ASSERT_FALSE(f->animator->HasAnimation(kTumble));
     }
 
