@@ -17,11 +17,15 @@ mkdir -p "$build/crashes"
 # The prefs and replay targets write scratch files: keep them in memory when we can.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
+# Inputs up to 4 KiB by default; the controls file nests deep only in longer ones
+# (5000 levels is 10 KB), so its target may grow inputs further.
+declare -A max_len=([input]=65536)
+
 run() {
   local t=$1
   mkdir -p "$build/corpus/$t"
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -artifact_prefix="$build/crashes/$t-" \
-    "$build/corpus/$t" "fuzz/corpus/$t" >"$build/$t.log" 2>&1
+    ${max_len[$t]:+-max_len=${max_len[$t]}} "$build/corpus/$t" "fuzz/corpus/$t" >"$build/$t.log" 2>&1
 }
 
 status=0

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace kestrix::app {
 namespace {
@@ -17,6 +18,9 @@ OptionRow EnumOption(std::string name, std::string valueName, std::string help, 
                           return std::string();
                       });
 }
+
+// Frame counts are ints; a larger one would wrap round and lift the limit altogether.
+constexpr long long kMaxFrames = std::numeric_limits<int>::max();
 
 template <typename T>
 std::function<void(long long)> Store(T& target) {
@@ -41,14 +45,14 @@ OptionTable OptionRows(Options& o) {
     return {
         help,
         Switch("--headless", "run without a window (fixed 1/30 s steps, no drawing)", host.headless),
-        IntOption("--frames", "N", "exit with status 0 after N frames", 0, 1LL << 31, Store(host.frames)),
+        IntOption("--frames", "N", "exit with status 0 after N frames", 0, kMaxFrames, Store(host.frames)),
         IntOption("--seed", "N", "seed of the random source (default 1)", 0, INT64_MAX, Store(host.seed)),
         TextOption("--data-dir", "DIR", "keep saves and settings in DIR instead of the user data dir", "a folder",
                    host.dataDir),
         Switch("--fast", "do not pace frames to 30 per second", host.fast),
         TextOption("--screenshot", "FILE.png", "write the picture of one frame to FILE.png", "a file name",
                    host.screenshotPath),
-        IntOption("--screenshot-frame", "N", "the frame to capture (default: the last one)", 1, 1LL << 31,
+        IntOption("--screenshot-frame", "N", "the frame to capture (default: the last one)", 1, kMaxFrames,
                   Store(host.screenshotFrame)),
         TextOption("--input-script", "FILE",
                    "drive the controls from FILE (lines: frame control down|up, or frame axis value)", "a file",

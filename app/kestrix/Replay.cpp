@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/input/TouchControls.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/OutsideFile.h"
 #include "engine/resources/Records.h"
 
 KX_RECORD_ENUM(kestrix::GameMode, {kestrix::GameMode::ARCADE, "ARCADE"}, {kestrix::GameMode::VERSUS, "VERSUS"},
@@ -48,6 +48,8 @@ constexpr const char* kFormat = "kestrix-replay";
 // Version 2 adds the resolved battle rules; version 1 files still play.
 constexpr int kVersion = 2;
 constexpr int kVersionWithoutRules = 1;
+// A five-minute fight is well under a megabyte; the cap leaves room for fights days long.
+constexpr engine::OutsideFileKind kReplayFile{"replay", 64u << 20};
 
 std::string HashText(uint64_t h) {
     char buf[24];
@@ -100,17 +102,20 @@ bool SaveReplay(const std::filesystem::path& file, const Replay& r, std::string&
 }
 
 std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return std::nullopt;
+    std::string text;
+    switch (engine::ReadOutsideFile(file, kReplayFile, text, error)) {
+        case engine::ReadResult::Ok: break;
+        case engine::ReadResult::Missing: error = "replay " + file.string() + ": no such file"; return std::nullopt;
+        case engine::ReadResult::TooLarge:
+        case engine::ReadResult::Failed: return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    json doc = json::parse(text, nullptr, false);
     auto bad = [&](const std::string& why) {
         error = file.string() + ": not a valid replay (" + why + ")";
         return std::nullopt;
     };
+    // The checks below copy and walk the document: a too deep one is refused unparsed.
+    if (std::string why; !engine::JsonDepthWithin(text, why)) return bad("JSON " + why);
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return bad("not JSON");
     // Fields are checked for their type before they are read: a mistyped one is refused, never thrown on.
     const auto format = doc.find("format");

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventLines.h"
@@ -15,6 +16,7 @@
 #include "data/ConfigDataManager.h"
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
 #include "modes/GameManager.h"
@@ -185,6 +187,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         parsed.options.host.fixedStep = true;  // a replay needs the same steps as its recording
+    }
+    // Files written at the end of a run: a folder that cannot take them is reported before the run, not after it.
+    const std::pair<const char*, const std::string*> outputs[] = {{"--record", &parsed.options.recordPath},
+                                                                  {"--screenshot",
+                                                                   &parsed.options.host.screenshotPath}};
+    for (const auto& [option, path] : outputs) {
+        std::string error;
+        if (!path->empty() && !engine::CheckWritableFolder(*path, error)) {
+            std::fprintf(stderr, "kestrix: %s %s: %s\n", option, path->c_str(), error.c_str());
+            return 1;
+        }
     }
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFile.h"
 
 namespace kestrix::engine {
 namespace {
 
-constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr OutsideFileKind kScriptFile{"input script", 16u << 20};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -99,19 +98,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("input script %s: cannot be read", file.string().c_str());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    if (body.size() > kMaxScriptBytes) {
-        Log::Error("input script %s: larger than %zu bytes", file.string().c_str(), kMaxScriptBytes);
-        return std::nullopt;
-    }
+    std::string body;
     std::string error;
+    switch (ReadOutsideFile(file, kScriptFile, body, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing:
+            Log::Error("input script %s: no such file", file.string().c_str());
+            return std::nullopt;
+        case ReadResult::TooLarge:
+        case ReadResult::Failed: Log::Error("%s", error.c_str()); return std::nullopt;
+    }
     auto script = Parse(body, file.string(), &error);
     if (!script) Log::Error("input script %s; script not used", error.c_str());
     return script;

@@ -2,15 +2,17 @@
 
 #include <SDL.h>
 
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFile.h"
 
 namespace kestrix::engine {
 namespace {
+
+// A remapping of every control is a few kilobytes.
+constexpr OutsideFileKind kControlsFile{"controls", 1u << 20};
 
 constexpr uint32_t Bit(KeyBinding b) { return 1u << static_cast<unsigned>(b); }
 
@@ -91,21 +93,25 @@ std::string KeyboardLayout::KeyName(int scancode) {
 }
 
 KeyboardLayout KeyboardLayout::Load(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return Default();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("%s: cannot be read; default keys in use", file.string().c_str());
-        return Default();
+    std::string text;
+    std::string error;
+    switch (ReadOutsideFile(file, kControlsFile, text, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: return Default();
+        case ReadResult::TooLarge:
+        case ReadResult::Failed: Log::Warning("%s; default keys in use", error.c_str()); return Default();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJsonText(text.str(), file.string());
+    return FromJsonText(text, file.string());
 }
 
 KeyboardLayout KeyboardLayout::FromJsonText(std::string_view text, std::string_view fileName) {
     KeyboardLayout layout = Default();
     const std::string file(fileName);
+    // Refused before parsing: the checks below recurse over what they are given.
+    if (std::string why; !JsonDepthWithin(text, why)) {
+        Log::Warning("%s: %s; default keys in use", file.c_str(), why.c_str());
+        return layout;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warning("%s: not a JSON object of control -> key names; default keys in use", file.c_str());
@@ -115,7 +121,7 @@ KeyboardLayout KeyboardLayout::FromJsonText(std::string_view text, std::string_v
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         auto binding = KeyBindingFromName(it.key());
         if (!binding) {
-            Log::Warning("%s: unknown control \"%s\" ignored", file.c_str(), it.key().c_str());
+            Log::Warning("%s: unknown control \"%s\" ignored", file.c_str(), ForLog(it.key(), 40).c_str());
             continue;
         }
         if (!it.value().is_array()) {
@@ -129,7 +135,8 @@ KeyboardLayout KeyboardLayout::FromJsonText(std::string_view text, std::string_v
             std::optional<int> code;
             if (v.is_string()) code = ScancodeFromName(v.get<std::string>());
             if (!code) {
-                std::string shown = v.is_string() ? v.get<std::string>() : v.dump();
+                // A value can be megabytes long: only its start is shown.
+                const std::string shown = ForLog(v.is_string() ? v.get_ref<const std::string&>() : v.dump(), 40);
                 Log::Warning("%s: \"%s\" has unknown key \"%s\"; its default keys stay", file.c_str(), it.key().c_str(),
                              shown.c_str());
                 ok = false;

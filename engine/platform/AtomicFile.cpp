@@ -1,6 +1,9 @@
 #include "engine/platform/AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -28,20 +31,54 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-std::string TempPrefix(const std::filesystem::path& file) { return file.filename().string() + ".tmp-"; }
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The pid in the name lets a later run tell a crash leftover from a write in flight.
+std::string TempTemplate(const std::filesystem::path& file) {
+    return (FolderOf(file) / (file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+}
+
+// No write takes an hour; an older temporary file is a leftover whatever its pid says now.
+constexpr std::chrono::hours kStaleTempAge{1};
+
+// "<name>.tmp-<pid>-XXXXXX", as TempTemplate and mkstemp make it; nothing else is ours to remove.
+bool IsOurTempName(std::string_view name, long& pid) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr size_t kUnique = 6;
+    if (name.size() < kUnique + 1) return false;
+    const std::string_view unique = name.substr(name.size() - kUnique);
+    if (!std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return false;
+    name.remove_suffix(kUnique);
+    if (name.back() != '-') return false;
+    name.remove_suffix(1);
+    size_t digits = 0;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
+    if (digits == 0 || digits > 9) return false;
+    const std::string_view number = name.substr(name.size() - digits);
+    name.remove_suffix(digits);
+    if (name.size() <= kMark.size() || name.substr(name.size() - kMark.size()) != kMark) return false;
+    pid = 0;
+    for (char c : number) pid = pid * 10 + (c - '0');
+    return pid > 0;
+}
 
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
-                         AtomicWriteStop stop) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    // The pid in the name lets a later run tell a crash leftover from a write in flight.
-    std::string temp = (dir / (TempPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
+                         AtomicWriteStop stop, FileAccess access) {
+    const std::filesystem::path dir = FolderOf(file);
+    RemoveStaleTempFilesIn(dir);
+    std::string temp = TempTemplate(file);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = ErrnoText("cannot create temporary file in", dir);
         return false;
     }
+    // mkstemp makes the file for its owner only; a picture is for anyone to open.
+    if (access == FileAccess::Readable) (void)::fchmod(fd, 0644);
     const size_t toWrite = stop == AtomicWriteStop::MidTempWrite ? bytes.size() / 2 : bytes.size();
     if (!WriteAll(fd, bytes.data(), toWrite)) {
         error = ErrnoText("cannot write", temp);
@@ -86,51 +123,77 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     return synced;
 }
 
-void RemoveStaleTempFiles(const std::filesystem::path& file) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const std::string prefix = TempPrefix(file);
+void RemoveStaleTempFilesIn(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        const size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos) continue;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
         long pid = 0;
-        try {
-            pid = std::stol(rest.substr(0, dash));
-        } catch (...) {
-            continue;
-        }
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // writer still alive
+        if (!IsOurTempName(it->path().filename().string(), pid)) continue;
+        std::error_code statEc;
+        if (!it->is_regular_file(statEc) || it->is_symlink(statEc)) continue;
+        const auto written = it->last_write_time(statEc);
+        if (statEc) continue;
+        const bool old = now - written > kStaleTempAge;
+        // A live writer may be mid-write; a pid alive after an hour is another process reusing it.
+        const bool writerDead = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (!old && !writerDead) continue;
         std::error_code removeEc;
-        std::filesystem::remove(it->path(), removeEc);
+        fs::remove(it->path(), removeEc);
     }
 }
 
-ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-    out.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+bool CheckWritableFolder(const std::filesystem::path& file, std::string& error) {
+    const std::filesystem::path dir = FolderOf(file);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        error = ErrnoText("cannot use folder", dir);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = dir.string() + " is not a folder";
+        return false;
+    }
+    std::string temp = TempTemplate(file);
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        error = ErrnoText("cannot open", file);
-        return ReadResult::Failed;
+        error = ErrnoText("cannot write in folder", dir);
+        return false;
     }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = ErrnoText("cannot read", file);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        out.append(buffer, static_cast<size_t>(n));
-    }
+    // A few blocks, synced: a full disk shows now rather than after the run.
+    const std::string probe(65536, '\0');
+    const bool ok = WriteAll(fd, probe.data(), probe.size()) && ::fsync(fd) == 0;
+    if (!ok) error = ErrnoText("cannot write in folder", dir);
     ::close(fd);
-    return ReadResult::Ok;
+    ::unlink(temp.c_str());
+    return ok;
+}
+
+std::optional<std::filesystem::path> MoveFileAside(const std::filesystem::path& file, std::string_view tag,
+                                                   std::string& error) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::filesystem::path target =
+            FolderOf(file) / (file.filename().string() + "." + std::string(tag) + "-" + std::to_string(n));
+        struct stat taken {};
+        if (::lstat(target.c_str(), &taken) == 0 || errno != ENOENT) continue;
+        std::error_code ec;
+        // A hard link refuses to replace an existing file, so two processes
+        // moving aside at once cannot clobber each other's copy.
+        std::filesystem::create_hard_link(file, target, ec);
+        if (ec == std::errc::file_exists) continue;
+        if (ec) {
+            std::filesystem::rename(file, target, ec);  // a folder, or links not supported
+        } else {
+            std::filesystem::remove(file, ec);
+        }
+        if (ec) {
+            error = ec.message();
+            return std::nullopt;
+        }
+        return target;
+    }
+    error = "no free name";
+    return std::nullopt;
 }
 
 namespace {
@@ -151,7 +214,9 @@ bool SyncFolder(const std::filesystem::path& dir, std::string& error) {
 // temporary name, renamed over the backup. Where links are refused, `file` is moved.
 bool RotateToBackup(const std::filesystem::path& file, const std::filesystem::path& backup, std::string& error) {
     const std::filesystem::path dir = backup.has_parent_path() ? backup.parent_path() : std::filesystem::path(".");
-    const std::string link = (dir / (TempPrefix(backup) + std::to_string(::getpid()) + "-link")).string();
+    // Named like our temporaries, so a crash between link and rename leaves nothing the sweep misses.
+    const std::string link =
+        (dir / (backup.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-linked")).string();
     ::unlink(link.c_str());
     if (::link(file.c_str(), link.c_str()) == 0) {
         if (::rename(link.c_str(), backup.c_str()) == 0) {
@@ -172,8 +237,9 @@ bool RotateToBackup(const std::filesystem::path& file, const std::filesystem::pa
 
 bool WriteFileAtomicallyWithBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
                                    std::string_view bytes, bool rotate, std::string& error, BackupWriteStop stop) {
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temp = (dir / (TempPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    const std::filesystem::path dir = FolderOf(file);
+    RemoveStaleTempFilesIn(dir);
+    std::string temp = TempTemplate(file);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = ErrnoText("cannot create temporary file in", dir);

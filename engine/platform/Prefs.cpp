@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,9 @@ namespace kestrix::engine {
 namespace {
 
 thread_local Prefs::FailPoint tFailPoint = Prefs::FailPoint::None;
+
+// The progress record lives in here as text; a few megabytes is far beyond any real store.
+const OutsideFileKind& kPrefsFile = Prefs::kFileKind;
 
 // JSON has no NaN or infinity; such floats are kept as these strings.
 constexpr const char* kNan = "nan";
@@ -72,22 +76,30 @@ Prefs::Prefs(const std::filesystem::path& dataDir) : dir_(dataDir), file_(dataDi
 
 void Prefs::Load() {
     values_.clear();
-    RemoveStaleTempFiles(file_);
+    RemoveStaleTempFilesIn(dir_);
     std::string text;
     std::string error;
-    switch (ReadWholeFile(file_, text, error)) {
+    std::string reason;
+    switch (ReadOutsideFile(file_, kPrefsFile, text, error)) {
         case ReadResult::Missing: return;
-        case ReadResult::Failed: break;
-        case ReadResult::Ok: error.clear(); break;
+        case ReadResult::Failed:
+            // Not its content (permissions, a folder, a link loop, a device): nothing
+            // here may move or replace it, so this run keeps its values in memory only.
+            keptAsIs_ = true;
+            keptAsIsReason_ = error;
+            Log::Error("%s; starting empty, the file is left as it is and not saved over", error.c_str());
+            return;
+        case ReadResult::TooLarge: reason = error; break;
+        case ReadResult::Ok: break;
     }
 
-    std::string reason = error;
     nlohmann::json doc;
+    if (reason.empty() && !JsonDepthWithin(text, reason)) reason = "JSON " + reason;
     if (reason.empty()) {
         try {
             doc = nlohmann::json::parse(text);
         } catch (const nlohmann::json::exception& e) {
-            reason = e.what();
+            reason = ForLog(e.what(), 200);
         }
     }
     std::map<std::string, Value, std::less<>> loaded;
@@ -98,7 +110,7 @@ void Prefs::Load() {
             for (const auto& [key, entry] : doc.items()) {
                 Value value;
                 if (!ReadEntry(entry, value)) {
-                    reason = "entry '" + key + "' is not a typed value";
+                    reason = "entry '" + ForLog(key) + "' is not a typed value";
                     break;
                 }
                 loaded.emplace(key, std::move(value));
@@ -116,31 +128,16 @@ void Prefs::Load() {
 }
 
 bool Prefs::MoveAside(const std::string& reason) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::filesystem::path target = dir_ / (std::string(kFileName) + ".corrupt-" + std::to_string(n));
-        std::error_code ec;
-        if (std::filesystem::exists(target, ec) || ec) continue;
-        // A hard link refuses to replace an existing file, so two stores
-        // moving aside at once cannot clobber each other's copy.
-        std::filesystem::create_hard_link(file_, target, ec);
-        if (ec == std::errc::file_exists) continue;
-        if (ec) {
-            std::filesystem::rename(file_, target, ec);
-        } else {
-            std::filesystem::remove(file_, ec);
-        }
-        if (ec) {
-            Log::Error("Prefs: %s is unreadable (%s) and could not be moved aside: %s; starting empty", file_.c_str(),
-                       reason.c_str(), ec.message().c_str());
-            return false;
-        }
-        Log::Warning("Prefs: %s is unreadable (%s); moved aside to %s, starting empty", file_.c_str(), reason.c_str(),
-                     target.filename().c_str());
-        return true;
+    std::string error;
+    const auto target = MoveFileAside(file_, "corrupt", error);
+    if (!target) {
+        Log::Error("Prefs: %s is unreadable (%s) and could not be moved aside: %s; starting empty", file_.c_str(),
+                   reason.c_str(), error.c_str());
+        return false;
     }
-    Log::Error("Prefs: %s is unreadable (%s) and no free name to move it aside; starting empty", file_.c_str(),
-               reason.c_str());
-    return false;
+    Log::Warning("Prefs: %s is unreadable (%s); moved aside to %s, starting empty", file_.c_str(), reason.c_str(),
+                 target->filename().c_str());
+    return true;
 }
 
 std::string Prefs::Serialize() const {
@@ -171,6 +168,11 @@ std::string Prefs::Serialize() const {
 
 bool Prefs::Save() {
     if (InMemory()) return true;
+    if (keptAsIs_) {
+        Log::Error("Prefs: not saved: %s could not be read at start-up and is kept as it is (%s)", file_.c_str(),
+                   keptAsIsReason_.c_str());
+        return false;
+    }
     if (unreadableInPlace_) {
         // MoveAside has logged why when it fails again; the file stays as it is.
         if (std::filesystem::exists(file_) && !MoveAside(unreadableReason_)) return false;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/platform/OutsideFile.h"
+
 namespace kestrix::engine {
 
 /// The preferences store: int, float and string values under string keys,
@@ -15,11 +17,15 @@ namespace kestrix::engine {
 /// Each key holds one type; reading it as another type gives the default.
 /// Changes stay in memory until `Save`, which replaces the file atomically, so
 /// the file on disk always holds either the previous or the new content.
-/// A file that cannot be read as a store is moved aside (never deleted) and
-/// the store starts empty. One instance per world; no shared state.
+/// A file whose content cannot be read as a store is moved aside (never deleted)
+/// and the store starts empty. A file that cannot be read at all (permissions, a
+/// folder, a FIFO, a link loop) is left as it is: the store starts empty and
+/// `Save` refuses, so nothing of it is overwritten. One instance per world.
 class Prefs {
 public:
     static constexpr const char* kFileName = "prefs.json";
+    /// What a preferences file may be (see ReadOutsideFile).
+    static constexpr OutsideFileKind kFileKind{"prefs", 8u << 20};
 
     /// Where `Save` pretends to crash (tests only).
     enum class FailPoint {
@@ -68,6 +74,10 @@ private:
     // overwrite it, so Save retries the move first and refuses if it fails.
     bool unreadableInPlace_ = false;
     std::string unreadableReason_;
+    // Set when the file could not be read for a reason other than its content: it is
+    // never moved or saved over in this run.
+    bool keptAsIs_ = false;
+    std::string keptAsIsReason_;
 };
 
 }  // namespace kestrix::engine

@@ -1,7 +1,7 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
+#include "engine/platform/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,21 +9,30 @@
 #include <vector>
 
 namespace kestrix::engine {
+namespace {
+
+// Addresses and keys: a few kilobytes; anything near the cap is not a settings file.
+constexpr OutsideFileKind kSettingsFile{"settings", 1u << 20};
+
+}  // namespace
 
 Settings::Settings(const std::filesystem::path& file, Values defaults) : values_(std::move(defaults)) {
     std::string text;
     std::string error;
-    const ReadResult read = ReadWholeFile(file, text, error);
-    if (read == ReadResult::Failed) {
-        Log::Warning("Settings: %s; using defaults", error.c_str());
+    const ReadResult read = ReadOutsideFile(file, kSettingsFile, text, error);
+    if (read == ReadResult::Failed || read == ReadResult::TooLarge) {
+        Log::Warning("%s; using defaults", error.c_str());
     } else if (read == ReadResult::Ok) {
         nlohmann::json doc;
         std::string problem;
-        try {
-            doc = nlohmann::json::parse(text);
-            if (!doc.is_object()) problem = std::string("top level is ") + doc.type_name() + ", expected object";
-        } catch (const nlohmann::json::exception& e) {
-            problem = e.what();
+        if (!JsonDepthWithin(text, problem)) problem = "JSON " + problem;
+        if (problem.empty()) {
+            try {
+                doc = nlohmann::json::parse(text);
+                if (!doc.is_object()) problem = std::string("top level is ") + doc.type_name() + ", expected object";
+            } catch (const nlohmann::json::exception& e) {
+                problem = ForLog(e.what(), 200);
+            }
         }
         if (!problem.empty()) {
             Log::Warning("Settings: %s is unreadable (%s); using defaults", file.c_str(), problem.c_str());
@@ -38,7 +47,8 @@ Settings::Settings(const std::filesystem::path& file, Values defaults) : values_
             }
             if (!mistyped.empty()) {
                 std::string names;
-                for (const auto& k : mistyped) names += (names.empty() ? "'" : ", '") + k + "'";
+                for (const auto& k : mistyped) names += (names.empty() ? "'" : ", '") + ForLog(k, 40) + "'";
+                names = ForLog(names, 200);
                 Log::Warning("Settings: %s: %s not a string; default kept", file.c_str(), names.c_str());
             }
         }

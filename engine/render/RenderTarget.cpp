@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/SoftwareRasterizer.h"
 
 namespace kestrix::engine {
@@ -143,10 +145,44 @@ bool RenderTarget::SavePNG(const std::filesystem::path& path) const {
         Log::Error("screenshot %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
+    // Encoded in memory and written through the atomic writer: a full disk or a
+    // missing folder is an error here, never a picture cut short in place.
+    std::string png;
+    SDL_RWops* out = SDL_AllocRW();
+    if (out == nullptr) {
+        SDL_FreeSurface(s);
+        Log::Error("screenshot %s: not written: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    // Appending only: a tell answers, a real seek is refused.
+    out->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+            return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+        return SDL_SetError("screenshot buffer cannot seek");
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const int rc = IMG_SavePNG_RW(s, out, 1);
     SDL_FreeSurface(s);
     if (rc != 0) {
-        Log::Error("screenshot %s: cannot write: %s", path.c_str(), IMG_GetError());
+        Log::Error("screenshot %s: not written: cannot encode: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomically(path, png, error, AtomicWriteStop::None, FileAccess::Readable)) {
+        Log::Error("screenshot %s: not written: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

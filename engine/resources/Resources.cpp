@@ -1,15 +1,14 @@
 #include "engine/resources/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFile.h"
 #include "engine/resources/AssetCache.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 // Normally set by the build for every engine target.
@@ -59,6 +58,10 @@ fs::path WithExtension(std::string_view path, std::string_view extension) {
     file += extension;
     return Under(file);
 }
+
+// Content is authored and ships with the game, but it is still a file from outside:
+// the biggest (a skeleton set) is under a megabyte.
+constexpr OutsideFileKind kContentFile{"asset", 64u << 20};
 
 bool IsFile(const fs::path& p) {
     std::error_code ec;
@@ -125,22 +128,28 @@ Resources::Json Resources::LoadJson(std::string_view path) {
     }
 
     const fs::path file = WithExtension(path, ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !IsFile(file)) {
-        Log::Error("Resources: missing asset '%s' (%s)", key.c_str(), file.c_str());
-        return nullptr;
+    std::string text;
+    std::string error;
+    switch (ReadOutsideFile(file, kContentFile, text, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing:
+            Log::Error("Resources: missing asset '%s' (%s)", key.c_str(), file.c_str());
+            return nullptr;
+        case ReadResult::TooLarge:
+        case ReadResult::Failed:
+            Log::Error("Resources: cannot read asset '%s': %s", key.c_str(), error.c_str());
+            return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        Log::Error("Resources: cannot read asset '%s' (%s)", key.c_str(), file.c_str());
+    // Skeletons and records recurse over the document: refuse one too deep before it is parsed.
+    if (std::string why; !JsonDepthWithin(text, why)) {
+        Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), why.c_str());
         return nullptr;
     }
     Json doc;
     try {
-        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
+        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), e.what());
+        Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), ForLog(e.what(), 200).c_str());
         return nullptr;
     }
 
@@ -196,17 +205,27 @@ std::optional<fs::path> Resources::ResolveFile(std::string_view path,
         key += ext;
         key += '\n';
     }
+    // When none can be used, one that is there but cannot be read is reported as such, not as missing.
+    std::string unreadable;
     const auto found = AssetCache::Keep<fs::path>(
         key,
         [&]() -> AssetCache::Ptr<fs::path> {
             for (std::string_view ext : extensions) {
                 fs::path file = WithExtension(path, ext);
-                if (IsFile(file)) return std::make_shared<const fs::path>(std::move(file));
+                std::string error;
+                const ReadResult check = CheckOutsideFile(file, kContentFile, error);
+                if (check == ReadResult::Ok) return std::make_shared<const fs::path>(std::move(file));
+                if (check != ReadResult::Missing && unreadable.empty()) unreadable = error;
             }
             return nullptr;
         },
         false);
     if (found) return *found;
+    if (!unreadable.empty()) {
+        Log::Error("Resources: cannot read asset '%.*s': %s", static_cast<int>(path.size()), path.data(),
+                   unreadable.c_str());
+        return std::nullopt;
+    }
     std::string tried;
     for (std::string_view ext : extensions) {
         if (!tried.empty()) tried += ", ";

@@ -40,8 +40,9 @@ bool Host::Init() {
 }
 
 void Host::RequestQuit(int exitCode) {
+    // A later request to end normally (the fight is over) must not hide a failure already reported.
+    if (!quit_ || exitCode_ == 0) exitCode_ = exitCode;
     quit_ = true;
-    exitCode_ = exitCode;
 }
 
 void Host::StepOnce() {

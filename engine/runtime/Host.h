@@ -38,6 +38,7 @@ public:
     int Run();
     /// Runs exactly one frame.
     void StepOnce();
+    /// Ends the run after this frame with `exitCode`; a failure (non-zero) asked for first is kept.
     void RequestQuit(int exitCode = 0);
     [[nodiscard]] bool QuitRequested() const { return quit_; }
 

@@ -100,6 +100,8 @@ void Presentation::Present(int frame) {
             auto& rs = world.Service<RenderSystem>();
             if (rs.lastScreenshotOk()) {
                 Log::Info("screenshot of frame %d written to %s", frame, host_.options().screenshotPath.c_str());
+            } else {
+                host_.RequestQuit(1);  // the reason is logged where the write failed
             }
         }
         display_->Present();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFile.h"
 #include "save/SaveJson.h"
 #include "save/SaveProfile.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Log;
+
+// A save file holds a capped document, ciphered and in base64 (4 bytes for 3), plus room for the layout.
+constexpr engine::OutsideFileKind kSaveFile{"save file", kMaxSaveDocumentBytes / 3 * 4 + (64u << 10)};
 
 thread_local engine::BackupWriteStop tCrashPoint = engine::BackupWriteStop::None;
 
@@ -29,7 +33,8 @@ void Register(SaveGameDictionary& map, const std::string& name, ISaveData* data)
     map.emplace_back(name, data);
 }
 
-// Reads one save file of the profile: Ok, Missing, or Failed (an I/O error, with `error`).
+// Reads one save file of the profile: Ok, Missing, Failed (an I/O error, with `error`) or
+// TooLarge (swollen content: it does not decode, so it is set aside like any damaged file).
 engine::ReadResult ReadRaw(const SaveProfile& profile, const std::string& name, std::string& out, std::string& error) {
     if (!profile.OnDisk()) {
         const auto it = profile.memoryFiles.find(name);
@@ -37,7 +42,7 @@ engine::ReadResult ReadRaw(const SaveProfile& profile, const std::string& name, 
         out = it->second;
         return engine::ReadResult::Ok;
     }
-    return engine::ReadWholeFile(profile.Dir() / name, out, error);
+    return engine::ReadOutsideFile(profile.Dir() / name, kSaveFile, out, error);
 }
 
 bool Exists(const SaveProfile& profile, const std::string& name) {
@@ -97,8 +102,7 @@ void SaveGameManager::LoadMap(const SaveGameDictionary& map, const std::string& 
     state = FileState{};
     LoadGameDictionary records;
     if (profile.OnDisk()) {
-        engine::RemoveStaleTempFiles(profile.Dir() / fileName);
-        engine::RemoveStaleTempFiles(profile.Dir() / Backup(fileName));
+        engine::RemoveStaleTempFilesIn(profile.Dir());
     }
     for (const std::string& candidate : {fileName, Backup(fileName)}) {
         std::string bytes;
@@ -294,7 +298,7 @@ SaveFileRead SaveGameManager::ReadSaveFile(const fs::path& dataDir, const std::s
     for (const std::string& candidate : {fileName, Backup(fileName)}) {
         std::string bytes;
         std::string error;
-        const engine::ReadResult read = engine::ReadWholeFile(dataDir / candidate, bytes, error);
+        const engine::ReadResult read = engine::ReadOutsideFile(dataDir / candidate, kSaveFile, bytes, error);
         if (read == engine::ReadResult::Missing) continue;
         if (read == engine::ReadResult::Failed) {
             result.problems.push_back(error);

@@ -20,8 +20,9 @@ Json ReadProgressRecord(const fs::path& dataDir, std::string& note) {
     std::string text;
     std::string error;
     const fs::path file = dataDir / engine::Prefs::kFileName;
-    switch (engine::ReadWholeFile(file, text, error)) {
+    switch (engine::ReadOutsideFile(file, engine::Prefs::kFileKind, text, error)) {
         case engine::ReadResult::Missing: note = "no preferences file"; return nullptr;
+        case engine::ReadResult::TooLarge:
         case engine::ReadResult::Failed: note = error; return nullptr;
         case engine::ReadResult::Ok: break;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace kestrix::app {
@@ -126,6 +127,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRules{"missing member", "mapId", json(json::value_t::discarded), "rules.mapId missing"},
                       BadRules{"rules not an object", "/rules", json::array(), "(rules)"},
                       BadRules{"version 2 without rules", "/rules", nullptr, "(rules)"}));
+
+TEST_F(ReplayFileTest, AnEntryThatIsNoReadableFileIsRefusedNamingIt) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind)) continue;
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir.Path() / "x.replay";
+        ASSERT_TRUE(test::MakeHostile(file, c.kind));
+        std::string error;
+        EXPECT_FALSE(LoadReplay(file, error));
+        EXPECT_EQ(error.rfind("replay " + file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(LoadReplay(dir_.Path() / "none.replay", error));
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+}
+
+TEST_F(ReplayFileTest, DamagedContentIsRefusedWithAReason) {
+    const std::string good = Saved(SomeReplay()).dump();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() / 2), "(not JSON)"},
+        {"nested 5000 deep in the input",
+         good.substr(0, good.size() - 1) + ",\"extra\":" + test::NestedArrays(5000) + "}", "nested deeper than 64"},
+        {"input entries as objects",
+         R"({"format":"kestrix-replay","version":1,"seed":1,"mode":0,"player":0,"npc":1,"map":0,
+           "difficulty":0,"stage":0,"boost":[false,false,false],"frames":5,"final_hash":"0000000000000000",
+           "input":[{"frame":1}]})",
+         "(an input entry)"},
+        {"seed as text", R"({"format":"kestrix-replay","version":1,"seed":"1"})", "(seed)"},
+        {"binary bytes", std::string("\x1f\x8b\x08\0\0\0", 6), "(not JSON)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        engine::LogCapture quiet;
+        EXPECT_FALSE(LoadText(c.text, error));
+        EXPECT_NE(error.find("not a valid replay"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(ReplayFileTest, SavingIntoAFolderThatIsNotThereFailsWithAReason) {
+    std::string error;
+    EXPECT_FALSE(SaveReplay(dir_.Path() / "gone" / "x.replay", SomeReplay(), error));
+    EXPECT_NE(error.find(dir_.Path().string() + "/gone"), std::string::npos) << error;
+}
 
 TEST(ReplayRulesTest, RecordedRulesReplaceThePreparedOnes) {
     Replay r = SomeReplay();

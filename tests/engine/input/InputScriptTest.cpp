@@ -1,6 +1,12 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Log.h"
+#include "support/HostileFiles.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <string>
 
@@ -69,6 +75,55 @@ TEST(InputScriptTest, EmptyScriptIsValid) {
     auto s = InputScript::Parse("# nothing yet\n\n", "e.txt");
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->events().empty());
+}
+
+TEST(InputScriptTest, AScriptThatCannotBeReadIsRefusedWithOneLine) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind)) continue;
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir.Path() / "script.txt";
+        ASSERT_TRUE(test::MakeHostile(file, c.kind));
+        LogCapture log;
+        EXPECT_FALSE(InputScript::Load(file));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("input script " + file.string()), 1u) << log.Lines()[0];
+        EXPECT_EQ(log.Count(c.says), 1u) << log.Lines()[0];
+    }
+}
+
+TEST(InputScriptTest, LoadedFilesAreParsedWholeOrRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"good", "10 ATK down\n12 ATK up\n", nullptr},
+        {"truncated mid-line", "10 ATK down\n12 AT", ":2: expected"},
+        {"a value for a button", "10 ATK 0.5\n", ":1: expected down or up"},
+        {"a word for an axis", "10 Horizontal left\n", ":1: bad axis value"},
+        {"binary bytes",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0",
+                     9),
+         ":1: expected"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.Path() / (std::string(c.name) + ".txt");
+        std::ofstream(file, std::ios::binary) << c.text;
+        LogCapture log;
+        const auto script = InputScript::Load(file);
+        EXPECT_EQ(script.has_value(), c.logged == nullptr);
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(log.Lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(file.string() + c.logged), 1u) << log.Lines()[0];
+    }
 }
 
 }  // namespace

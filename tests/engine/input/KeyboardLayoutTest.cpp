@@ -1,6 +1,7 @@
 #include "engine/input/KeyboardLayout.h"
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -132,6 +133,56 @@ TEST(KeyboardLayoutTest, LoadFromTheDataDir) {
     EXPECT_TRUE(Drives(l, SDL_SCANCODE_SEMICOLON, KeyBinding::HorizontalPos));
     EXPECT_FALSE(Drives(l, SDL_SCANCODE_LEFT, KeyBinding::HorizontalNeg));
     EXPECT_TRUE(Drives(l, SDL_SCANCODE_LEFT, KeyBinding::MenuLeft));
+}
+
+TEST(KeyboardLayoutTest, AControlsFileThatCannotBeReadGivesTheDefaultsWithOneLine) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind)) continue;
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir.Path() / KeyboardLayout::kFileName;
+        ASSERT_TRUE(test::MakeHostile(file, c.kind));
+        LogCapture log;
+        const auto l = KeyboardLayout::Load(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(file.string()), 1u) << log.Lines()[0];
+        EXPECT_EQ(log.Count(c.says), 1u) << log.Lines()[0];
+        EXPECT_TRUE(Drives(l, SDL_SCANCODE_J, KeyBinding::ATK));
+    }
+}
+
+TEST(KeyboardLayoutTest, HostileContentIsRefusedOrCutInOneShortLine) {
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* logged;
+        bool kiRemapped;  // the good "KI" entry beside it still applies
+    };
+    const Case cases[] = {
+        {"nested 5000 deep in a list", "{\"ATK\": [" + test::NestedArrays(5000) + "], \"KI\": [\"Q\"]}",
+         "nested deeper than 64", false},
+        {"nested 5000 deep as the document", test::NestedArrays(5000), "nested deeper than 64", false},
+        {"a long list shown as a key",
+         "{\"ATK\": [" + test::NestedArrays(60, "\"" + std::string(100000, 's') + "\"") + "], \"KI\": [\"Q\"]}",
+         "unknown key \"[[[[", true},
+        {"a megabyte key name", "{\"ATK\": [\"" + std::string(1000000, 'x') + "\"], \"KI\": [\"Q\"]}",
+         "unknown key \"xxxx", true},
+        {"truncated", "{\"ATK\": [\"F\", ", "not a JSON object", false},
+        {"a control as a number", "{\"ATK\": 5, \"KI\": [\"Q\"]}", "is not a list", true},
+        {"an unknown control with a newline", "{\"AT\\nK\": [\"F\"], \"KI\": [\"Q\"]}", "unknown control \"AT?K\"",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto l = KeyboardLayout::FromJsonText(c.json, "/data/controls.json");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(c.logged), 1u) << log.Lines()[0].substr(0, 200);
+        EXPECT_EQ(log.Count("/data/controls.json"), 1u);
+        EXPECT_LT(log.Lines()[0].size(), 200u);
+        EXPECT_TRUE(Drives(l, SDL_SCANCODE_J, KeyBinding::ATK));
+        EXPECT_EQ(Drives(l, SDL_SCANCODE_Q, KeyBinding::KI), c.kiRemapped);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,80 @@ TEST_F(DeviceIdTest, StoredIdIsKeptAsWritten) {
     LogCapture log;
     const std::string id = DeviceId::Get(data_.Path(), kKey, etc_.Path() / "none");
     EXPECT_EQ(id, "kept-id-from-an-older-run");
+    ExpectNotLogged(log, id);
+}
+
+TEST_F(DeviceIdTest, AStoredFileThatCannotBeReadGivesAnIdForThisRunAndIsLeftAlone) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind) || c.kind == test::Hostile::Oversize) continue;
+        SCOPED_TRACE(c.name);
+        test::TempDir data;
+        const fs::path stored = data.Path() / DeviceId::kFileName;
+        ASSERT_TRUE(test::MakeHostile(stored, c.kind));
+        const std::string before = test::DescribeEntry(stored);
+        LogCapture log;
+        const std::string id = DeviceId::Get(data.Path(), kKey, etc_.Path() / "none");
+        EXPECT_TRUE(IsHex128(id));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(test::DescribeEntry(stored), before);
+        ExpectNotLogged(log, id);
+        if (c.kind == test::Hostile::NoPermission) fs::permissions(stored, fs::perms::owner_all);
+    }
+}
+
+TEST_F(DeviceIdTest, AStoredFileThatHoldsNoIdIsMovedAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        std::string content;  // empty: a sparse 100 MiB file
+        const char* says;
+    };
+    const Case cases[] = {
+        {"100 MiB", "", "is too large"},
+        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\x00\x01\xff", 11), "not printable"},
+        {"a NUL inside", std::string("abcdef\0ghijkl\n", 14), "not printable"},
+        {"two words", "first second\n", "not printable"},
+        {"one long line", std::string(300, 'a'), "too long"},
+        {"truncated to a quote", "\"abc",
+         ""},  // printable: an odd id, but one some earlier run may have keyed saves with
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir data;
+        const fs::path stored = data.Path() / DeviceId::kFileName;
+        if (c.content.empty()) ASSERT_TRUE(test::MakeHostile(stored, test::Hostile::Oversize));
+        else WriteText(stored, c.content);
+        const std::string before = test::DescribeEntry(stored);
+        LogCapture log;
+        const std::string id = DeviceId::Get(data.Path(), kKey, etc_.Path() / "none");
+        if (std::string(c.says).empty()) {
+            EXPECT_EQ(id, "\"abc");
+            EXPECT_TRUE(log.Lines().empty());
+            continue;
+        }
+        EXPECT_TRUE(IsHex128(id));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("moved aside to device_id.corrupt-1"), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(test::DescribeEntry(data.Path() / "device_id.corrupt-1"), before);
+        if (!c.content.empty()) {
+            EXPECT_EQ(ReadText(data.Path() / "device_id.corrupt-1"), c.content);
+        }
+        EXPECT_EQ(ReadText(stored), id + "\n");
+        EXPECT_EQ(DeviceId::Get(data.Path(), kKey, etc_.Path() / "none"), id);
+        ExpectNotLogged(log, id);
+    }
+}
+
+TEST_F(DeviceIdTest, AMachineIdThatIsNoIdIsPassedOver) {
+    const fs::path machineId = etc_.Path() / "machine-id";
+    WriteText(machineId, std::string("0123\0"
+                                     "4567\n",
+                                     10));
+    LogCapture log;
+    const std::string id = DeviceId::Get(data_.Path(), kKey, machineId);
+    EXPECT_TRUE(IsHex128(id));
+    EXPECT_EQ(ReadText(data_.Path() / DeviceId::kFileName), id + "\n");
     ExpectNotLogged(log, id);
 }
 

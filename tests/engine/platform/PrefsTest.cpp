@@ -1,11 +1,13 @@
 #include "engine/platform/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -243,17 +245,70 @@ TEST_F(PrefsTest, SaveIntoAMissingFolderFailsWithOneLine) {
     EXPECT_NE(log.Lines()[0].find("save failed"), std::string::npos) << log.Lines()[0];
 }
 
-TEST_F(PrefsTest, EntryThatCannotBeReadAsAFileIsMovedAsideToo) {
-    const fs::path file = dir_.Path() / Prefs::kFileName;
-    fs::create_directories(file / "inside");
-    LogCapture log;
-    Prefs prefs(dir_.Path());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("prefs.json.corrupt-1"), std::string::npos) << log.Lines()[0];
-    EXPECT_TRUE(fs::is_directory(dir_.Path() / "prefs.json.corrupt-1" / "inside"));
-    prefs.SetInt("a", 1);
-    ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ(Prefs(dir_.Path()).GetInt("a"), 1);
+TEST_F(PrefsTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverSavedOver) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind) || c.kind == test::Hostile::Oversize) continue;
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / Prefs::kFileName;
+        ASSERT_TRUE(test::MakeHostile(file, c.kind));
+        const std::string before = test::DescribeEntry(file);
+        LogCapture log;
+        Prefs prefs(dir.Path());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string()), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines()[0].find("moved aside"), std::string::npos) << log.Lines()[0];
+        // The game runs on defaults; saving would replace what is there, so it refuses.
+        EXPECT_EQ(prefs.GetInt("SoundOn", 1), 1);
+        prefs.SetInt("SoundOn", 0);
+        EXPECT_FALSE(prefs.Save());
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[1].find("not saved"), std::string::npos) << log.Lines()[1];
+        EXPECT_EQ(test::DescribeEntry(file), before);
+        EXPECT_EQ(FileNames(dir.Path()).size(), 1u);
+        if (c.kind == test::Hostile::NoPermission) fs::permissions(file, fs::perms::owner_all);
+    }
+}
+
+TEST_F(PrefsTest, OversizeAndTooDeepFilesAreContentFaultsAndMovedAside) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"100 MiB", [](const fs::path& f) { return test::MakeHostile(f, test::Hostile::Oversize); }, "larger than"},
+        {"nested 5000 deep",
+         [](const fs::path& f) {
+             WriteText(f, "{\"SAVE_GAME_DATA\": {\"t\":\"s\",\"v\":" + test::NestedArrays(5000) + "}}");
+             return true;
+         },
+         "nested deeper than"},
+        {"huge key",
+         [](const fs::path& f) {
+             WriteText(f, "{\"" + std::string(100000, 'k') + "\": 1}");
+             return true;
+         },
+         "entry 'kkkk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / Prefs::kFileName;
+        ASSERT_TRUE(c.make(file));
+        const std::string before = test::DescribeEntry(file);
+        LogCapture log;
+        Prefs prefs(dir.Path());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0].substr(0, 300);
+        EXPECT_NE(log.Lines()[0].find("moved aside to prefs.json.corrupt-1"), std::string::npos);
+        EXPECT_LT(log.Lines()[0].size(), 600u);  // a huge key is cut, not logged whole
+        EXPECT_EQ(test::DescribeEntry(dir.Path() / "prefs.json.corrupt-1"), before);
+        prefs.SetInt("a", 1);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(Prefs(dir.Path()).GetInt("a"), 1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace kestrix::engine {
 namespace {
@@ -92,6 +96,44 @@ TEST_F(SettingsTest, NonStringValueKeepsItsDefaultWithOneLineNamingTheKeys) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("'remote_config_url'"), std::string::npos) << log.Lines()[0];
     EXPECT_NE(log.Lines()[0].find("'gift_code_url'"), std::string::npos) << log.Lines()[0];
+}
+
+TEST_F(SettingsTest, AnythingButAReadableFileGivesTheDefaultsWithOneLineAndIsLeftAlone) {
+    std::vector<std::tuple<std::string, std::optional<test::Hostile>, std::string>> cases;  // name, entry, line
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (test::HostileCaseApplies(c.kind)) cases.emplace_back(c.name, c.kind, c.says);
+    }
+    cases.emplace_back("nested 5000 deep", std::nullopt, "nested deeper than 64");
+    for (const auto& [name, kind, says] : cases) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / Settings::kFileName;
+        if (kind) {
+            ASSERT_TRUE(test::MakeHostile(file, *kind));
+        } else {
+            WriteText(file, "{\"remote_config_url\": " + test::NestedArrays(5000) + "}");
+        }
+        const std::string before = test::DescribeEntry(file);
+        LogCapture log;
+        Settings settings(file, kDefaults);
+        EXPECT_EQ(settings.Get("remote_config_url"), "https://config.example/kestrix.json");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string()), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(says), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(test::DescribeEntry(file), before);
+    }
+}
+
+TEST_F(SettingsTest, LongMistypedKeysAreCutInTheLine) {
+    std::string text = "{";
+    for (int i = 0; i < 200; ++i) text += "\"" + std::string(1000, static_cast<char>('a' + i % 26)) + "\": 1,";
+    text += "\"gift_code_url\": []}";
+    WriteText(File(), text);
+    LogCapture log;
+    Settings settings(File(), kDefaults);
+    EXPECT_EQ(settings.Get("gift_code_url"), "https://gift.example/code/");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_LT(log.Lines()[0].size(), 400u);
 }
 
 TEST(SettingsNameTest, EnvironmentNames) {

@@ -9,6 +9,12 @@
 #include "engine/render/SoftwareRasterizer.h"
 #include "support/TempDir.h"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+
 using namespace kestrix::engine;
 using kestrix::test::PixelIs;
 using kestrix::test::Rgb;
@@ -401,6 +407,32 @@ TEST_F(WorldRender, ScreenshotsAreWrittenAsPng) {
     kestrix::engine::LogCapture log;
     EXPECT_FALSE(target->SavePNG(dir.Path() / "missing-folder" / "x.png"));
     EXPECT_EQ(log.Count("screenshot"), 1u);
+}
+
+// A file-size limit stands in for a full disk: a write past it fails (EFBIG) instead of the process dying.
+TEST_F(WorldRender, AScreenshotThatCannotBeWrittenFailsAndLeavesTheOldPicture) {
+    kestrix::test::TempDir dir;
+    const auto file = dir.Path() / "shot.png";
+    { std::ofstream(file, std::ios::binary) << "old picture"; }
+    AddSquare({0, 0, 0}, 20, {1, 0, 0, 1});
+    kestrix::engine::LogCapture log;
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    system().RequestScreenshot(file);
+    system().RenderFrame();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(system().lastScreenshotOk());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("screenshot " + file.string() + ": not written"), std::string::npos)
+        << log.Lines()[0];
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include "engine/core/Log.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,65 @@ TEST_F(ResourcesTest, MalformedJsonLogsOneLineWithPathAndPosition) {
     EXPECT_NE(line.find("'Map/broken'"), std::string::npos) << line;
     EXPECT_NE(line.find("line 4"), std::string::npos) << line;
     EXPECT_NE(line.find("column"), std::string::npos) << line;
+}
+
+TEST_F(ResourcesTest, AnAssetThatCannotBeReadSaysWhyNotMissing) {
+    for (const test::HostileCase& c : test::HostileCases()) {
+        if (!test::HostileCaseApplies(c.kind)) continue;
+        SCOPED_TRACE(c.name);
+        Resources::ClearCache();
+        const fs::path file = root_.Path() / "Hostile" / (std::string(c.name) + ".json");
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(test::MakeHostile(file, c.kind));
+        const std::string path = std::string("Hostile/") + c.name;
+        LogCapture log;
+        EXPECT_EQ(Resources::LoadJson(path), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("cannot read asset '" + path + "': asset " + file.string()), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines()[0].find("missing"), std::string::npos) << log.Lines()[0];
+        // Another library opens sounds and pictures by name: they are checked the same way.
+        EXPECT_FALSE(Resources::ResolveFile(path, {".json"}).has_value());
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[1].find(c.says), std::string::npos) << log.Lines()[1];
+    }
+}
+
+TEST_F(ResourcesTest, AReadableCandidateStillWinsOverAnUnreadableOne) {
+    fs::create_directories(root_.Path() / "Sounds" / "odd.ogg" / "inside");
+    WriteText(root_.Path() / "Sounds" / "odd.wav", "RIFF");
+    LogCapture log;
+    EXPECT_EQ(Resources::ResolveFile("Sounds/odd", {".ogg", ".wav"}), root_.Path() / "Sounds" / "odd.wav");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ResourcesTest, DamagedContentIsOneLineNamingTheAsset) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated", R"({"records": [{"id": 1, "na)", "parse error"},
+        {"nested 5000 deep", "{\"bones\": " + test::NestedArrays(5000) + "}", "nested deeper than 64 levels"},
+        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "parse error"},
+        {"a string of a megabyte left open", "{\"name\": \"" + std::string(1 << 20, 'n'), "parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(root_.Path() / "Bad" / (std::string(c.name) + ".json"), c.text);
+        LogCapture log;
+        EXPECT_EQ(Resources::LoadJson(std::string("Bad/") + c.name), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(std::string("bad JSON in 'Bad/") + c.name + "'"), std::string::npos)
+            << log.Lines()[0].substr(0, 300);
+        EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0].substr(0, 300);
+        EXPECT_LT(log.Lines()[0].size(), 600u);
+    }
+    // Content nests about ten deep; the limit leaves room.
+    WriteText(root_.Path() / "Deep.json", "{\"a\": " + test::NestedArrays(60) + "}");
+    EXPECT_NE(Resources::LoadJson("Deep"), nullptr);
 }
 
 TEST_F(ResourcesTest, PathsOutsideTheRootAreRefused) {
