@@ -39,6 +39,12 @@ def ki_color_hex(f, k):
     return hsl_hex(h, min(1.0, 0.80 + 0.05 * k), min(0.78, 0.55 + 0.06 * k))
 
 
+# Per-fighter strength on top of that curve: HP and damage grow (or shrink) by this share.
+# Measured with kestrix-sim, MEDIUM against MEDIUM with random fighters
+# (scripts/balance.sh): what the curve alone leaves, matchups and ultimate kinds decide.
+BALANCE = {}
+
+
 def stats(f, k):
     """Numbers of form k. Tiers and forms add little each: a fighter with fewer
     forms starts a little stronger, so every fighter's last form ends up close
@@ -48,6 +54,9 @@ def stats(f, k):
     hp = [960, 1000, 1060][body] * (1 + 0.02 * (t - 1)) * (1 + 0.08 * k + spare)
     spd = [215.0, 195.0, 172.0][body] * (1 + 0.02 * (t - 1)) * (1 + 0.04 * k)
     dmg = [1.0, 1.0, 1.04][body] * (1 + 0.02 * (t - 1)) * (1 + 0.07 * k + spare)
+    tune = 1 + BALANCE.get(f["name"], 0.0)
+    hp *= tune
+    dmg *= tune
     tm = [0.93, 1.0, 1.1][body] * (1 - 0.03 * k)
     return {
         "maxHP": int(round(hp / 10.0) * 10),
