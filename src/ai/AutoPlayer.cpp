@@ -302,16 +302,26 @@ float ReleaseTime(const FighterUltimateMoveState& u) {
         default: return u.stateData.projectile.timeCreate;
     }
 }
+
+/// A beam stays the fighter's while it lasts and goes with it when the fighter is struck.
+bool HeldBeam(const FighterUltimateMoveState& u) {
+    return u.kind() == UltimateKind::Standard && !u.stateData.projectile.isAutoDestroy;
+}
 }  // namespace
 
 bool AutoPlayer::AnswerUltimate(PlayerControl* p, BaseCharacter* op, StateID id) {
     // A person meets a charging ultimate with their own: two beams lock in a push contest,
-    // anything else trades blows. Busy (attacking, struck, teleporting), it answers once free,
+    // shots that leave the hand trade blows. Busy (attacking, struck, teleporting), it answers once free,
     // but only while its own would still go off about when the opponent's does: later, it
     // would be struck in its wind-up.
     const auto* theirs = dynamic_cast<const FighterUltimateMoveState*>(op->currentState);
     const FighterUltimateMoveState* mine = p->ultimateMoveState.get();
     if (theirs == nullptr || mine == nullptr || !p->ultimateMoveState->CanEnterState()) return false;
+    // A beam held against anything but a beam is lost the moment the other shot lands.
+    if (HeldBeam(*mine) && !HeldBeam(*theirs)) {
+        answerUltimate_ = false;
+        return false;
+    }
     const float steps = id == StateID::ChargeEnergyStateID ? 1.0f : 2.0f;  // frames before the state is entered
     const float late = ReleaseTime(*mine) + steps * kFrame - (ReleaseTime(*theirs) - theirs->_runStateTime);
     if (late > kAnswerSlack) {
