@@ -89,8 +89,11 @@ app::OptionTable SimOptionRows(SimOptions& o) {
                     "print one JSON object: matches, player_wins, npc_wins, unfinished,\n"
                     "opponents_defeated (replaced opponents in survival), frames_total,\n"
                     "mean_frames_per_match, frames_per_second, threads,\n"
-                    "state_hash (over the matches in order; the same for any --threads)\n"
-                    "and fighters (id, name, matches, wins per fighter used)",
+                    "state_hash (over the matches in order; the same for any --threads),\n"
+                    "ultimates (started, both sides), player_ultimates,\n"
+                    "player_ultimate_landed_share (of the player's, those not cut off\n"
+                    "before their release), clashes (beam push contests),\n"
+                    "knockouts_by_ultimate and fighters (id, name, matches, wins per fighter used)",
                     o.json),
     };
 }

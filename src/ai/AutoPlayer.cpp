@@ -10,6 +10,7 @@
 #include "engine/input/TouchControls.h"
 #include "battle/InGameManager.h"
 #include "combat/AttackStates.h"
+#include "combat/UltimateMoveStates.h"
 #include "data/ConfigDataManager.h"
 #include "fighters/PlayerControl.h"
 
@@ -20,6 +21,10 @@ using engine::InputButton;
 using Act = AIIntent::Act;
 constexpr float kTick = 0.05f;
 constexpr float kAhead = 0.5f;
+constexpr float kFrame = 1.0f / 30.0f;
+/// How much later than the opponent's an answering ultimate may go off: the opponent's
+/// projectile still has to cross the gap.
+constexpr float kAnswerSlack = 0.2f;
 constexpr uint64_t kStreamSalt = 0x6175746f706c6179ull;  // its own stream, apart from the opponent's
 
 uint32_t Bit(InputButton b) { return 1u << static_cast<unsigned>(b); }
@@ -179,8 +184,12 @@ void AutoPlayer::Observe(BaseCharacter* op) {
     StateKey s = KeyOf(op);
     if (s != lastOpState_) Alert(s.id);
     lastOpState_ = s;
-    if (op->canBeDashAtk && !lastOpDashable_) alertUltimateMove = true;
-    lastOpDashable_ = op->canBeDashAtk;
+    // Open to a teleport inside its ultimate is the wind-up (a hard hit opens a fighter too, but
+    // the opponent's AI is alerted only by the ultimate).
+    bool windingUp = op->canBeDashAtk && s.id == StateID::UltimateMoveStateID;
+    if (windingUp && !lastOpDashable_) alertUltimateMove = answerUltimate_ = true;
+    if (!windingUp) answerUltimate_ = false;  // released (or cut off): too late to meet it
+    lastOpDashable_ = windingUp;
 }
 
 float AutoPlayer::AheadDistance(BaseCharacter* self, BaseCharacter* op) {
@@ -199,6 +208,7 @@ void AutoPlayer::LateUpdate() {
         op->isDead() || !hasProfile_) {
         ClearControls();
         lastOpState_ = KeyOf(op);
+        answerUltimate_ = false;
         return;
     }
     Observe(op);
@@ -241,6 +251,7 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
         if (id == StateID::UltimateMoveStateID) tabWait_ = -1.0f;
         if (id == StateID::IdleStateID || id == StateID::MoveStateID) FollowUp(self, op, leftID, Distance(self, op));
     }
+    if (answerUltimate_ && AnswerUltimate(p, op, id)) return;
     if (pending_ != Pending::None) {
         RunPending(self);
         return;
@@ -279,6 +290,69 @@ void AutoPlayer::Think(BaseCharacter* self, BaseCharacter* op) {
             }
             break;
         default: StopSteer(); break;
+    }
+}
+
+namespace {
+float ReleaseTime(const FighterUltimateMoveState& u) {
+    switch (u.kind()) {
+        case UltimateKind::S1: return u.stateDataS1.projectile.timeCreate;
+        case UltimateKind::S2: return u.stateDataS2.projectile.timeCreate;
+        case UltimateKind::S3: return u.stateDataS3.projectile.timeCreate;
+        default: return u.stateData.projectile.timeCreate;
+    }
+}
+
+/// A beam stays the fighter's while it lasts and goes with it when the fighter is struck.
+bool HeldBeam(const FighterUltimateMoveState& u) {
+    return u.kind() == UltimateKind::Standard && !u.stateData.projectile.isAutoDestroy;
+}
+}  // namespace
+
+bool AutoPlayer::AnswerUltimate(PlayerControl* p, BaseCharacter* op, StateID id) {
+    // A person meets a charging ultimate with their own: two beams lock in a push contest,
+    // shots that leave the hand trade blows. Busy (attacking, struck, teleporting), it answers once free,
+    // but only while its own would still go off about when the opponent's does: later, it
+    // would be struck in its wind-up.
+    const auto* theirs = dynamic_cast<const FighterUltimateMoveState*>(op->currentState);
+    const FighterUltimateMoveState* mine = p->ultimateMoveState.get();
+    if (theirs == nullptr || mine == nullptr || !p->ultimateMoveState->CanEnterState()) return false;
+    // A beam held against anything but a beam is lost the moment the other shot lands.
+    if (HeldBeam(*mine) && !HeldBeam(*theirs)) {
+        answerUltimate_ = false;
+        return false;
+    }
+    const float steps = id == StateID::ChargeEnergyStateID ? 1.0f : 2.0f;  // frames before the state is entered
+    const float late = ReleaseTime(*mine) + steps * kFrame - (ReleaseTime(*theirs) - theirs->_runStateTime);
+    if (late > kAnswerSlack) {
+        answerUltimate_ = false;
+        return false;
+    }
+    switch (id) {
+        case StateID::IdleStateID:
+        case StateID::MoveStateID:
+            pending_ = Pending::None;
+            teleportWindow_ = -1.0f;
+            Release(InputButton::BLOCK);
+            currentTask = TaskIndex::WantToUltimateMove;
+            ChargeThen(Follow::Ultimate);
+            answerUltimate_ = false;
+            return true;
+        case StateID::ChargeEnergyStateID:
+            // Charging or letting go, KI is read first.
+            pending_ = Pending::None;
+            currentTask = TaskIndex::WantToUltimateMove;
+            Tap(InputButton::KI);
+            Release(InputButton::CHARGE);
+            follow_ = Follow::None;
+            answerUltimate_ = false;
+            return true;
+        case StateID::BlockStateID:
+            // Let go of the guard; the answer follows from idle.
+            Release(InputButton::BLOCK);
+            blockLeft_ = -1.0f;
+            return true;
+        default: return false;
     }
 }
 

@@ -15,6 +15,7 @@ namespace kestrix {
 
 class BaseCharacter;
 class BasicState;
+class PlayerControl;
 
 /// The autoplayer's hand: the opponent's brain plays the player's side, but
 /// only through the touch controls' bot device: each intent becomes presses
@@ -74,6 +75,8 @@ private:
     void WantTeleport() { teleportWindow_ = 1.0f; }
     /// The alert answers of move and charge thinking as presses; true when it acted.
     bool PressAlertAnswer(const AIIntent& intent);
+    /// Meets the opponent's winding-up ultimate with its own when the gauge allows; true when it acted.
+    bool AnswerUltimate(PlayerControl* self, BaseCharacter* op, StateID state);
     void Approach(BaseCharacter* self, BaseCharacter* op);
 
     // Control actions.
@@ -93,6 +96,7 @@ private:
     // What the opponent did since the last decision.
     StateKey lastOpState_{};
     bool lastOpDashable_ = false;
+    bool answerUltimate_ = false;  ///< the opponent's ultimate is winding up and has not been answered
     engine::Vector3 lastSelfPos_{}, lastOpPos_{};
     bool hasLastPos_ = false;
 

@@ -63,6 +63,7 @@ struct BattleEvent {
     float amount = 0.0f;  ///< ki, by kind
     /// The fighter it happened to, valid only while the listeners run (never kept).
     BaseCharacter* fighter = nullptr;
+    int32_t hitIndex = 0;  ///< Hit: the HitDataIndexName of the record taken
 };
 
 /// Gauge updates and camera cues come every frame something moves; printed streams leave them out.

@@ -206,6 +206,7 @@ void FighterUltimateMoveState::StandardExcuse() {
         }
         SpawnProjectile();
         isSpawnProjectile = true;
+        owner_->Report(BattleEventKind::UltimatePhase, 0, static_cast<int32_t>(UltimatePhase::Release));
         if (!IsNpc()) {
             owner_->Cue(CameraCue::FlashShake);
             owner_->Cue(CameraCue::CloseUpEnd);
@@ -275,6 +276,7 @@ void FighterUltimateMoveState::S1Excuse() {
         owner_->Cue(CameraCue::CloseUpEnd);
         mIsStartSkill = true;
         if (BaseSkill* skill = superSkill.Get()) skill->StartSkill(owner_);
+        owner_->Report(BattleEventKind::UltimatePhase, 0, static_cast<int32_t>(UltimatePhase::Release));
     }
     PushStep();
 }
@@ -286,6 +288,7 @@ void FighterUltimateMoveState::S2Excuse() {
     if (k == 0) {
         owner_->Cue(CameraCue::CloseUpEnd);
         owner_->VibrateLight();
+        owner_->Report(BattleEventKind::UltimatePhase, 0, static_cast<int32_t>(UltimatePhase::Release));
     }
     owner_->PlaySound(SoundIndex::FINAL_SKILL_LAUNCH);
     Vector3 offset = d.projectile.offset;
@@ -321,6 +324,7 @@ void FighterUltimateMoveState::S3Excuse() {
     }
     owner_->Cue(CameraCue::CloseUpEnd);
     owner_->Cue(IsNpc() ? CameraCue::Shake : CameraCue::FlashShake);
+    owner_->Report(BattleEventKind::UltimatePhase, 0, static_cast<int32_t>(UltimatePhase::Release));
 }
 
 // The HUD shows the push button between these two events.

@@ -73,9 +73,11 @@ bool BaseCharacter::OnTutorial() const {
     return ctx != nullptr && ctx->tutorialMode;
 }
 
-void BaseCharacter::Report(BattleEventKind kind, int32_t value, int32_t detail, bool blocked) const {
+void BaseCharacter::Report(BattleEventKind kind, int32_t value, int32_t detail, bool blocked,
+                           HitDataIndexName hit) const {
     BattleEvent e{kind, Side(), engine::Time::frameCount(), value, detail, blocked};
     e.fighter = const_cast<BaseCharacter*>(this);  // listeners act on it during the call only
+    e.hitIndex = static_cast<int32_t>(hit);
     BattleContext::Current().events.Emit(e);
 }
 
@@ -376,7 +378,8 @@ void BaseCharacter::OnGetHitCommon(const HitData& hit, Vector3 position) {
         VibrateLight();
     }
     // Blocked: the guard still holds once the hit has been taken (the combo counters skip those).
-    Report(BattleEventKind::Hit, hit.dame, static_cast<int32_t>(hit.hitType), stateID() == StateID::BlockStateID);
+    Report(BattleEventKind::Hit, hit.dame, static_cast<int32_t>(hit.hitType), stateID() == StateID::BlockStateID,
+           hit.index);
 }
 
 void BaseCharacter::OnGetNormalOrHardHit(const HitData& hit, bool hard, Vector3 position) {

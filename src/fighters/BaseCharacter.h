@@ -84,7 +84,8 @@ public:
     [[nodiscard]] bool OnTutorial() const;
     [[nodiscard]] BattleSide Side() const { return IsPlayerSide() ? BattleSide::Player : BattleSide::Npc; }
     /// Reports to the battle's event stream, this fighter as `side`.
-    void Report(BattleEventKind kind, int32_t value = 0, int32_t detail = 0, bool blocked = false) const;
+    void Report(BattleEventKind kind, int32_t value = 0, int32_t detail = 0, bool blocked = false,
+                HitDataIndexName hit = HitDataIndexName::NONE) const;
     /// Asks for camera work on this fighter (the camera rig listens).
     void Cue(CameraCue cue);
     /// Vibrates the device for the player's side when the vibration switch is on.

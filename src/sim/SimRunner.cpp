@@ -9,10 +9,17 @@
 #include <thread>
 #include <unistd.h>
 
-#include "data/ConfigDataManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Random.h"
+#include "engine/runtime/Services.h"
+#include "battle/BattleContext.h"
+#include "data/ConfigDataManager.h"
+#include "fighters/FighterEnums.h"
+#include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
 
 namespace kestrix::sim {
@@ -61,6 +68,51 @@ int MapCount() {
 
 }  // namespace
 
+void EventTally::operator()(const BattleEvent& e) {
+    const auto side = static_cast<size_t>(e.side);
+    if (side > 1) return;
+    switch (e.kind) {
+        case BattleEventKind::UltimateUsed:
+            ++tally.ultimates;
+            if (e.side == BattleSide::Player) ++tally.playerUltimates;
+            break;
+        case BattleEventKind::UltimatePhase:
+            if (e.side == BattleSide::Player && e.detail == static_cast<int32_t>(UltimatePhase::Release))
+                ++tally.playerUltimatesLanded;
+            break;
+        case BattleEventKind::ClashStart:
+            // Either side may show the contest; it is one clash.
+            if (!inClash_[0] && !inClash_[1]) ++tally.clashes;
+            inClash_[side] = true;
+            break;
+        case BattleEventKind::ClashEnd: inClash_[side] = false; break;
+        case BattleEventKind::KnockOut: knockOutFrame_[side] = e.frame; break;
+        case BattleEventKind::Hit:
+            if (knockOutFrame_[side] == e.frame) {
+                knockOutFrame_[side] = -1;
+                const auto hit = static_cast<HitDataIndexName>(e.hitIndex);
+                if (hit == HitDataIndexName::ULTIMATE_MOVE_0 || hit == HitDataIndexName::ULTIMATE_MOVE_1 ||
+                    hit == HitDataIndexName::ULTIMATE_MOVE_LOSE)
+                    ++tally.knockoutsByUltimate;
+            }
+            break;
+        default: break;
+    }
+}
+
+MatchTally& MatchTally::operator+=(const MatchTally& o) {
+    ultimates += o.ultimates;
+    playerUltimates += o.playerUltimates;
+    playerUltimatesLanded += o.playerUltimatesLanded;
+    clashes += o.clashes;
+    knockoutsByUltimate += o.knockoutsByUltimate;
+    return *this;
+}
+
+double BatchSummary::PlayerUltimateLandedShare() const {
+    return total.playerUltimates > 0 ? static_cast<double>(total.playerUltimatesLanded) / total.playerUltimates : 0.0;
+}
+
 std::vector<int> PlayableFighters() {
     std::vector<int> out;
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
@@ -95,19 +147,50 @@ MatchPlan PlanMatch(const BatchSettings& o, int index, const std::vector<int>& p
     return plan;
 }
 
+BattleOutcome PlayTalliedMatch(const MatchPlan& plan, int maxFrames, const std::filesystem::path& dataDir,
+                               MatchTally& tally) {
+    // PlayHeadlessMatch's steps, with a listener on the stream from before the battle is built.
+    BattleOutcome outcome;
+    EventTally counter;  // outlives the world whose stream calls it
+    {
+        engine::World world;
+        world.MakeCurrent();
+        world.SetRenderingEnabled(false);
+        world.time().targetFrameRate = 30;
+        engine::Services::Configure(dataDir, plan.seed);
+        RegisterScenes(world);
+        BattleContext& ctx = BattleContext::Current();
+        ctx.buildViews = false;
+        ctx.events.Subscribe([&counter](const BattleEvent& e) { counter(e); });
+        bool loaded = PrepareBattle(plan.setup) && world.scenes().LoadSceneImmediate(SceneIndex::Battle);
+        if (loaded && StartAutoplay(plan.setup, plan.seed)) {
+            for (int f = 0; f < maxFrames; ++f) {
+                world.Step(1.0 / 30.0);
+                if (BattleContext::Current().result.ended) break;
+            }
+        }
+        outcome = ReadBattleOutcome();
+    }
+    engine::ResetAllSingletons();
+    tally = counter.tally;
+    return outcome;
+}
+
 std::vector<BattleOutcome> PlayMatches(const std::vector<MatchPlan>& plans, int threads, int maxFrames,
-                                       const std::filesystem::path& dataDir) {
+                                       const std::filesystem::path& dataDir, std::vector<MatchTally>* tallies) {
     // Worker worlds must never open an audio device.
     engine::AudioSystem::SetMode(engine::AudioMode::Disabled);
     std::vector<BattleOutcome> results(plans.size());
+    std::vector<MatchTally> counted(plans.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t m = next.fetch_add(1); m < plans.size(); m = next.fetch_add(1))
-            results[m] = PlayHeadlessMatch(plans[m].setup, plans[m].seed, maxFrames, dataDir);
+            results[m] = PlayTalliedMatch(plans[m], maxFrames, dataDir, counted[m]);
     };
     std::vector<std::thread> pool;
     for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
     for (auto& t : pool) t.join();
+    if (tallies != nullptr) *tallies = std::move(counted);
     return results;
 }
 
@@ -151,7 +234,7 @@ std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error)
 
     sum.threads = std::max(1, std::min(o.threads, std::max(1, o.matches)));
     auto start = std::chrono::steady_clock::now();
-    sum.outcomes = PlayMatches(sum.plans, sum.threads, o.maxFrames, dataDir);
+    sum.outcomes = PlayMatches(sum.plans, sum.threads, o.maxFrames, dataDir, &sum.tallies);
     sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A match that could not be built is not a result: the batch ends with its reason.
     for (size_t m = 0; m < sum.outcomes.size(); ++m) {
@@ -169,6 +252,7 @@ std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error)
         const BattleSetup& s = sum.plans[m].setup;
         sum.frames += r.frames;
         sum.opponentsDefeated += r.opponentsDefeated;
+        sum.total += sum.tallies[m];
         rows[s.player].matches++;
         if (s.npc != s.player) rows[s.npc].matches++;
         if (!r.ended) {
@@ -193,18 +277,21 @@ std::optional<BatchSummary> RunBatch(const BatchSettings& o, std::string& error)
 
 std::string BatchJson(const BatchSettings& o, const BatchSummary& s) {
     std::string out = "{";
-    char buf[512];
+    char buf[1024];
     std::snprintf(
         buf, sizeof buf,
         "\"matches\": %d, \"player_wins\": %d, \"npc_wins\": %d, \"unfinished\": %d, \"opponents_defeated\": %lld, "
         "\"frames_total\": %lld, \"mean_frames_per_match\": %.1f, \"wall_seconds\": %.3f, "
         "\"frames_per_second\": %.1f, \"threads\": %d, \"seed\": %" PRIu64
         ", \"mode\": \"%s\", \"difficulty\": \"%s\", \"player_skill\": \"%s\", \"max_frames\": %d, "
-        "\"state_hash\": \"%016" PRIx64 "\", \"fighters\": [",
+        "\"state_hash\": \"%016" PRIx64
+        "\", \"ultimates\": %d, \"player_ultimates\": %d, \"player_ultimate_landed_share\": %.4f, "
+        "\"clashes\": %d, \"knockouts_by_ultimate\": %d, \"fighters\": [",
         s.matches, s.playerWins, s.npcWins, s.unfinished, s.opponentsDefeated, s.frames,
         s.matches > 0 ? static_cast<double>(s.frames) / s.matches : 0.0, s.seconds,
         s.seconds > 0 ? static_cast<double>(s.frames) / s.seconds : 0.0, s.threads, o.seed, GameModeName(o.mode),
-        GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames, s.hash);
+        GameDifficultName(o.difficulty), GameDifficultName(o.playerSkill), o.maxFrames, s.hash, s.total.ultimates,
+        s.total.playerUltimates, s.PlayerUltimateLandedShare(), s.total.clashes, s.total.knockoutsByUltimate);
     out += buf;
     bool first = true;
     for (const FighterRow& row : s.fighters) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleEvents.h"
 #include "battle/BattleRun.h"
 #include "modes/GameConfig.h"
 
@@ -34,6 +35,29 @@ struct MatchPlan {
     uint64_t seed = 0;
 };
 
+/// What one match's battle events told (both sides unless named).
+struct MatchTally {
+    int ultimates = 0;  ///< ultimates started
+    int playerUltimates = 0;
+    int playerUltimatesLanded = 0;  ///< the player's that reached their release (not cut off in the wind-up)
+    int clashes = 0;                ///< push contests begun
+    int knockoutsByUltimate = 0;    ///< knock-outs dealt by an ultimate's hit or a lost clash's backlash
+    MatchTally& operator+=(const MatchTally& o);
+};
+
+/// Counts a match's events as they come. A knock-out is reported from inside the hit that
+/// deals it, before that hit's own event, so the hit that follows on the same side and
+/// frame names its cause.
+class EventTally {
+public:
+    void operator()(const BattleEvent& event);
+    MatchTally tally;
+
+private:
+    bool inClash_[2] = {false, false};
+    int32_t knockOutFrame_[2] = {-1, -1};
+};
+
 struct FighterRow {
     int id = 0;
     std::string name;
@@ -49,6 +73,10 @@ struct BatchSummary {
     std::vector<FighterRow> fighters;  ///< by id, each fighter that played
     std::vector<MatchPlan> plans;
     std::vector<BattleOutcome> outcomes;  ///< in plan order
+    std::vector<MatchTally> tallies;      ///< in plan order
+    MatchTally total;
+    /// Of the player's ultimates, the share that reached their release; 0 when it used none.
+    [[nodiscard]] double PlayerUltimateLandedShare() const;
 };
 
 /// The fighters a random pick may land on: never the ones still to come (tables loaded).
@@ -56,10 +84,15 @@ struct BatchSummary {
 /// Match `index`'s choices, from (settings.seed, index) alone, so the batch is the same on any thread count.
 [[nodiscard]] MatchPlan PlanMatch(const BatchSettings& settings, int index, const std::vector<int>& playable,
                                   int mapCount);
+/// One match as PlayHeadlessMatch plays it, its battle events counted into `tally` on the way
+/// (listening only: the fight is the same).
+[[nodiscard]] BattleOutcome PlayTalliedMatch(const MatchPlan& plan, int maxFrames, const std::filesystem::path& dataDir,
+                                             MatchTally& tally);
 /// Plays `plans` on `threads` worker threads, one world each (never on the calling thread),
-/// with audio disabled. Outcomes come back in plan order.
+/// with audio disabled. Outcomes (and, when asked, tallies) come back in plan order.
 [[nodiscard]] std::vector<BattleOutcome> PlayMatches(const std::vector<MatchPlan>& plans, int threads, int maxFrames,
-                                                     const std::filesystem::path& dataDir);
+                                                     const std::filesystem::path& dataDir,
+                                                     std::vector<MatchTally>* tallies = nullptr);
 /// The batch's state hash: over the matches in order, so it does not depend on the thread count.
 [[nodiscard]] uint64_t BatchHash(uint64_t seed, const std::vector<BattleOutcome>& outcomes);
 

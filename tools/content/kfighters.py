@@ -39,6 +39,21 @@ def ki_color_hex(f, k):
     return hsl_hex(h, min(1.0, 0.80 + 0.05 * k), min(0.78, 0.55 + 0.06 * k))
 
 
+# Per-fighter strength on top of that curve: HP and damage grow (or shrink) by this share.
+# Measured with kestrix-sim, MEDIUM against MEDIUM with random fighters
+# (scripts/balance.sh): what the curve alone leaves, matchups and ultimate kinds decide.
+BALANCE = {
+    "Rendo": +0.057, "Jexa": +0.035, "Oru": +0.077, "Thessa": -0.072, "Gorran": +0.030, "Miro": -0.046,
+    "Vask": +0.056, "Ilune": +0.020, "Dro": +0.051, "Blue Rendo": -0.055, "Sirel": +0.020, "Kovack": +0.039,
+    "Auric": -0.061, "Zephra": +0.067, "Krelm": +0.027, "Future Krelm": +0.048, "Krelm3": +0.069,
+    "Blue Talsk": -0.070, "Pell": -0.023, "Lirra": -0.092, "Dessel Vyrn": +0.057, "Tibbi": -0.029,
+    "Quenn": -0.029, "Rendo Vyrn9": -0.016, "Hollis": +0.017, "Tarn": +0.022, "Nyxa": +0.044, "Boss2": -0.075,
+    "Skarn": +0.051, "Orrin": +0.033, "Maelis": +0.000, "Brakka": -0.002, "Wendt": -0.015, "Sevra": +0.031,
+    "Kurdane": -0.026, "Frostwick": -0.004, "Mistral": -0.106, "Boss4": -0.014, "Boss8": -0.059,
+    "GOD BLACK RENDO": +0.015, "Black Rendo": +0.056,
+}
+
+
 def stats(f, k):
     """Numbers of form k. Tiers and forms add little each: a fighter with fewer
     forms starts a little stronger, so every fighter's last form ends up close
@@ -48,6 +63,9 @@ def stats(f, k):
     hp = [960, 1000, 1060][body] * (1 + 0.02 * (t - 1)) * (1 + 0.08 * k + spare)
     spd = [215.0, 195.0, 172.0][body] * (1 + 0.02 * (t - 1)) * (1 + 0.04 * k)
     dmg = [1.0, 1.0, 1.04][body] * (1 + 0.02 * (t - 1)) * (1 + 0.07 * k + spare)
+    tune = 1 + BALANCE.get(f["name"], 0.0)
+    hp *= tune
+    dmg *= tune
     tm = [0.93, 1.0, 1.1][body] * (1 - 0.03 * k)
     return {
         "maxHP": int(round(hp / 10.0) * 10),

@@ -53,6 +53,14 @@ STYLE_BIAS = {
 }
 
 
+# Whole-difficulty caps on top of the skill curve. Rookies do not read a wind-up: they
+# rarely teleport into an ultimate being charged, so a newcomer's ultimates go off
+# (kestrix-sim --difficulty EASY, player_ultimate_landed_share, stays above 0.7).
+DIFFICULTY_CAP = {
+    "EASY": {"dash_counter_rate": 2},
+}
+
+
 def ai_record(i, diff, s, style):
     def rate(base, span, field):
         v = base + span * s + STYLE_BIAS[style].get(field, 0)
@@ -88,6 +96,8 @@ def ai_record(i, diff, s, style):
         "transorm_rate": rate(10, 70, "transorm_rate"),
         "action_delay": r(0.9 - 0.8 * s, 3),
     }
+    for field, cap in DIFFICULTY_CAP.get(diff, {}).items():
+        rec[field] = min(rec[field], cap)
     # combo + strong must leave room for the counter share of melee tasks
     assert rec["atk_combo_rate"] + rec["atk_strong_rate"] <= 100
     return rec

@@ -3,8 +3,11 @@
 #include <set>
 
 #include "ai/AutoPlayer.h"
+#include "battle/BattleContext.h"
+#include "combat/UltimateMoveStates.h"
 #include "data/ConfigDataManager.h"
 #include "engine/input/TouchControls.h"
+#include "fighters/NpcControl.h"
 #include "fighters/PlayerControl.h"
 #include "game/battle/BattleFixture.h"
 
@@ -129,6 +132,106 @@ TEST_F(AutoPlayerTest, AComboProfileClosesInAndAttacks) {
     }
     EXPECT_TRUE(combo0);
     EXPECT_TRUE(combo3) << "with stop_atk_rate 0 the combo runs to its fourth hit";
+}
+
+// Both fighters' first forms fire the beam. The bot's profile never picks an ultimate
+// (nor a block or a teleport) of its own, so an ultimate of the player's is the answer.
+class UltimateAnswerTest : public AutoPlayerTest {
+protected:
+    void SetUp() override {
+        AutoPlayerTest::SetUp();
+        BattleSetup setup;
+        setup.mode = GameMode::VERSUS;
+        setup.player = 0;
+        setup.npc = 5;
+        setup.map = 0;
+        setup.difficulty = GameDifficult::MEDIUM;
+        StartBattle(setup, 11);
+        ASSERT_TRUE(ConfigDataManager::LoadAll());
+        ConfigAIRecord quiet =
+            ConfigDataManager::configAI()->GetAiLevel(static_cast<int>(GameDifficult::MEDIUM)).front();
+        quiet.super_skill_rate = quiet.dash_counter_rate = quiet.defend_rate = 0;
+        quiet.melee_rate = quiet.normal_skill_rate = quiet.charge_rate = quiet.transorm_rate = 0;
+        bot = engine::GameObject::Create("bot")->AddComponent<AutoPlayer>();
+        bot->SetProfile(quiet, 5);
+        ASSERT_TRUE(RunOpening());
+        BattleContext::Current().events.Subscribe([this](const BattleEvent& e) {
+            if (e.kind == BattleEventKind::ClashStart) ++clashes;
+        });
+        npc = dynamic_cast<NpcControl*>(P2());
+        ASSERT_NE(Player(), nullptr);
+        ASSERT_NE(npc, nullptr);
+        ASSERT_EQ(Player()->ultimateMoveState->kind(), UltimateKind::Standard);
+        ASSERT_EQ(npc->ultimateMoveState->kind(), UltimateKind::Standard);
+        Step(2);
+        ASSERT_EQ(Player()->stateID(), StateID::IdleStateID);
+    }
+    void NpcUltimate() {
+        npc->SetKI(npc->maxKI);
+        npc->ChangeState(npc->ultimateMoveState.get());
+    }
+    /// Frames until the player's ultimate began, or -1 within `limit`.
+    int PlayerUltimateWithin(int limit) {
+        for (int f = 1; f <= limit; ++f) {
+            Step(1);
+            if (Player()->stateID() == StateID::UltimateMoveStateID) return f;
+        }
+        return -1;
+    }
+
+    AutoPlayer* bot = nullptr;
+    NpcControl* npc = nullptr;
+    int clashes = 0;
+};
+
+TEST_F(UltimateAnswerTest, MeetsAWindingUpBeamWithItsOwnAndTheBeamsClash) {
+    Player()->SetKI(Player()->ultimateMoveState->kiCost());
+    NpcUltimate();
+    int after = PlayerUltimateWithin(6);
+    ASSERT_GT(after, 0) << "no answer to the opponent's ultimate";
+    EXPECT_LE(after, 4) << "a press lands a frame after the decision; the charge comes first";
+    ASSERT_TRUE(StepUntil([&] { return clashes > 0 || battle->battleEnded; }, 90));
+    EXPECT_EQ(clashes, 1);
+}
+
+TEST_F(UltimateAnswerTest, HoldsBackWhenItCannotMeetTheUltimate) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"ki below the cost",
+         [&] {
+             Player()->SetKI(Player()->ultimateMoveState->kiCost() - 1.0f);
+             NpcUltimate();
+         }},
+        // Open to a teleport, but not winding anything up.
+        {"the opponent knocked back",
+         [&] {
+             Player()->SetKI(Player()->ultimateMoveState->kiCost());
+             const HitData* hard = Player()->GetHitData(HitDataIndexName::ATK_COMBO_4);
+             ASSERT_NE(hard, nullptr);
+             npc->OnGetHit(*hard, npc->transform()->position());
+             ASSERT_TRUE(npc->canBeDashAtk);
+         }},
+        // Its own would go off long after the opponent's had struck it.
+        {"the gauge full too late",
+         [&] {
+             Player()->SetKI(0.0f);
+             NpcUltimate();
+             Step(15);
+             Player()->SetKI(Player()->ultimateMoveState->kiCost());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        EXPECT_EQ(PlayerUltimateWithin(20), -1);
+        // Back to a quiet start for the next case.
+        npc->ChangeState(npc->idleState.get());
+        npc->canBeDashAtk = false;
+        Step(3);
+    }
 }
 
 }  // namespace

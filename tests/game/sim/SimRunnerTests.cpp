@@ -7,8 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "battle/BattleEvents.h"
+#include "battle/BattleRun.h"
 #include "data/ConfigDataManager.h"
+#include "fighters/FighterEnums.h"
 #include "sim/SimRunner.h"
 #include "support/TempDir.h"
 
@@ -83,6 +88,11 @@ TEST(SimRunner, TheJsonSummaryCarriesEveryFieldOfTheBatch) {
                           "player_skill",
                           "max_frames",
                           "state_hash",
+                          "ultimates",
+                          "player_ultimates",
+                          "player_ultimate_landed_share",
+                          "clashes",
+                          "knockouts_by_ultimate",
                           "fighters"};
     EXPECT_EQ(j.size(), std::size(keys));
     for (const char* k : keys) EXPECT_TRUE(j.contains(k)) << k;
@@ -98,6 +108,11 @@ TEST(SimRunner, TheJsonSummaryCarriesEveryFieldOfTheBatch) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(sum.hash));
     EXPECT_EQ(j["state_hash"], hash);
+    EXPECT_EQ(j["ultimates"], sum.total.ultimates);
+    EXPECT_EQ(j["player_ultimates"], sum.total.playerUltimates);
+    EXPECT_EQ(j["clashes"], sum.total.clashes);
+    EXPECT_EQ(j["knockouts_by_ultimate"], sum.total.knockoutsByUltimate);
+    EXPECT_NEAR(j["player_ultimate_landed_share"].get<double>(), sum.PlayerUltimateLandedShare(), 1e-4);
     // Each match counts once for each of its two fighters (once when a fighter meets itself).
     int fighterMatches = 0, expected = 0;
     for (const auto& row : j["fighters"]) {
@@ -173,6 +188,99 @@ TEST(SimRunner, ABatchPlaysOnAFolderOfItsOwnNeverTheUsers) {
     EXPECT_NE(Read(own.Path() / "prefs.json"), unreadable) << "a given --data-dir is the one the worlds read";
     EXPECT_EQ(Read(user / "prefs.json"), unreadable);
     unsetenv("TMPDIR");
+}
+
+BattleEvent Ev(BattleEventKind kind, BattleSide side, int frame, int detail = 0, HitDataIndexName hit = {}) {
+    BattleEvent e;
+    e.kind = kind;
+    e.side = side;
+    e.frame = frame;
+    e.detail = detail;
+    e.hitIndex = static_cast<int32_t>(hit);
+    return e;
+}
+
+TEST(SimRunner, TheTallyReadsUltimatesClashesAndKnockOutsFromTheEvents) {
+    using K = BattleEventKind;
+    constexpr BattleSide P = BattleSide::Player, N = BattleSide::Npc;
+    constexpr int kRelease = static_cast<int>(UltimatePhase::Release),
+                  kCharge = static_cast<int>(UltimatePhase::Charge);
+    struct Case {
+        const char* what;
+        std::vector<BattleEvent> events;
+        sim::MatchTally want;
+    };
+    const Case cases[] = {
+        {"both sides' ultimates count; only the player's releases",
+         {Ev(K::UltimateUsed, P, 10), Ev(K::UltimatePhase, P, 40, kRelease), Ev(K::UltimateUsed, N, 50),
+          Ev(K::UltimatePhase, N, 80, kRelease), Ev(K::UltimateUsed, P, 90), Ev(K::UltimatePhase, P, 91, kCharge)},
+         {3, 2, 1, 0, 0}},
+        {"a contest both sides show is one clash; the next one counts again",
+         {Ev(K::ClashStart, P, 5), Ev(K::ClashStart, N, 5), Ev(K::ClashEnd, N, 30), Ev(K::ClashEnd, P, 30),
+          Ev(K::ClashStart, P, 60), Ev(K::ClashEnd, P, 90)},
+         {0, 0, 0, 2, 0}},
+        {"the hit after a knock-out names its cause",
+         {Ev(K::KnockOut, N, 7), Ev(K::Hit, N, 7, 1, HitDataIndexName::ULTIMATE_MOVE_0)},
+         {0, 0, 0, 0, 1}},
+        {"a beam's grinding hit and a lost clash's backlash are the ultimate's too",
+         {Ev(K::KnockOut, N, 7), Ev(K::Hit, N, 7, 0, HitDataIndexName::ULTIMATE_MOVE_1), Ev(K::KnockOut, P, 9),
+          Ev(K::Hit, P, 9, 1, HitDataIndexName::ULTIMATE_MOVE_LOSE)},
+         {0, 0, 0, 0, 2}},
+        {"a melee finish is not",
+         {Ev(K::KnockOut, N, 7), Ev(K::Hit, N, 7, 1, HitDataIndexName::ATK_COMBO_4)},
+         {0, 0, 0, 0, 0}},
+        {"an ultimate landing on the other side, or later, did not knock this one out",
+         {Ev(K::KnockOut, N, 7), Ev(K::Hit, P, 7, 1, HitDataIndexName::ULTIMATE_MOVE_0),
+          Ev(K::Hit, N, 8, 1, HitDataIndexName::ULTIMATE_MOVE_0)},
+         {0, 0, 0, 0, 0}},
+        {"a hit is no knock-out by itself", {Ev(K::Hit, N, 7, 1, HitDataIndexName::ULTIMATE_MOVE_0)}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        sim::EventTally counter;
+        for (const BattleEvent& e : c.events) counter(e);
+        const sim::MatchTally& t = counter.tally;
+        EXPECT_EQ(t.ultimates, c.want.ultimates) << c.what;
+        EXPECT_EQ(t.playerUltimates, c.want.playerUltimates) << c.what;
+        EXPECT_EQ(t.playerUltimatesLanded, c.want.playerUltimatesLanded) << c.what;
+        EXPECT_EQ(t.clashes, c.want.clashes) << c.what;
+        EXPECT_EQ(t.knockoutsByUltimate, c.want.knockoutsByUltimate) << c.what;
+    }
+}
+
+// Counting listens only: the tallied matches are PlayHeadlessMatch's to the frame. Two beam
+// fighters meet, so the counts have ultimates, clashes and knock-outs to find.
+TEST(SimRunner, TalliedMatchesPlayAsTheGameDoesAndCountWhatHappened) {
+    ASSERT_TRUE(ConfigDataManager::LoadAll());
+    sim::BatchSettings s = Settings(16, 5, 4, 9000);
+    s.player = 18;
+    s.npc = 5;
+    ASSERT_EQ(sim::CheckBatch(s).status, 0);
+    const sim::BatchSummary sum = PlayBatch(s);
+    ASSERT_EQ(sum.tallies.size(), 16u);
+    TempDir dir;
+    for (size_t m : {size_t{0}, size_t{7}}) {
+        BattleOutcome direct;
+        std::thread([&] {
+            direct = PlayHeadlessMatch(sum.plans[m].setup, sum.plans[m].seed, 9000, dir.Path());
+        }).join();
+        EXPECT_EQ(direct.hash, sum.outcomes[m].hash) << "match " << m;
+        EXPECT_EQ(direct.frames, sum.outcomes[m].frames) << "match " << m;
+    }
+    sim::MatchTally total;
+    for (const sim::MatchTally& t : sum.tallies) {
+        EXPECT_LE(t.playerUltimatesLanded, t.playerUltimates);
+        EXPECT_LE(t.playerUltimates, t.ultimates);
+        EXPECT_LE(t.knockoutsByUltimate, 1) << "one knock-out ends an arcade match";
+        total += t;
+    }
+    EXPECT_EQ(total.ultimates, sum.total.ultimates);
+    EXPECT_EQ(total.clashes, sum.total.clashes);
+    EXPECT_GT(sum.total.playerUltimates, 0);
+    EXPECT_GT(sum.total.ultimates, sum.total.playerUltimates);
+    EXPECT_GT(sum.total.clashes, 0) << "the autoplayer meets the opponent's beam with its own";
+    EXPECT_GT(sum.total.knockoutsByUltimate, 0);
+    EXPECT_GT(sum.PlayerUltimateLandedShare(), 0.0);
+    EXPECT_LE(sum.PlayerUltimateLandedShare(), 1.0);
 }
 
 }  // namespace
