@@ -29,6 +29,8 @@ public:
         bool IsCutsceneOn = true;
         int32_t TrialTimeRemain = 1;
         int32_t TrackingStep = -1;
+        // Spelled out: a defaulted one is not yet usable by the optional below while this class is incomplete.
+        SaveData() {}
     };
 
     std::optional<SaveData> mSaveData;  ///< none until SetData has run

@@ -122,9 +122,10 @@ void SaveGameManager::LoadMap(const SaveGameDictionary& map, const std::string& 
         records.clear();
         SetAside(candidate, problem, candidate == fileName ? "trying the backup" : "using default records");
     }
-    for (const auto& [name, manager] : map) {
+    for (const auto& entry : map) {
+        const std::string& name = entry.first;
         const auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.first == name; });
-        manager->SetData(it != records.end() ? it->second : std::string());
+        entry.second->SetData(it != records.end() ? it->second : std::string());
     }
 }
 
