@@ -244,6 +244,7 @@ std::vector<uint64_t> PlayFight(bool staged, int& flashes) {
             world->Step(1.0 / 30.0);
             hashes.push_back(BattleStateHash());
             // The fighters come in with the opening; the bare fight loses its staging as they do.
+            staging.clear();  // FindObjectsOfType appends
             world->FindObjectsOfType(staging, true);
             for (FightStaging* s : staging) {
                 if (!staged) {

@@ -58,6 +58,7 @@ TEST_F(ProgressRecordTest, RoundTripsThroughTheStoreAndANewRun) {
     data->CheckResetNewDay();  // sets lastLogin, clears the tasks
     data->UpdateDailyMission(3, 2);
     const std::string stored = Prefs().GetString(DataManager::kSaveKey);
+    const DateTime lastLogin = data->saveData.lastLogin;  // `data` goes with the restart
     EXPECT_NE(stored.find(R"("dt":{"3":{"n":2,"ic":false}})"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"("lastLogin":"2027-01-01T23:59:30+02:00")"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"("playedDay":1,"playedDay_":1)"), std::string::npos) << stored;
@@ -68,7 +69,7 @@ TEST_F(ProgressRecordTest, RoundTripsThroughTheStoreAndANewRun) {
     EXPECT_EQ(again->gameDifficult(), GameDifficult::HARD);
     EXPECT_EQ(again->saveData.lastHeroChoose(), 4);
     EXPECT_EQ(again->saveData.dailyTask.at(3).number, 2);
-    EXPECT_EQ(again->saveData.lastLogin, data->saveData.lastLogin);
+    EXPECT_EQ(again->saveData.lastLogin, lastLogin);
     EXPECT_EQ(again->saveData.ToJson(), stored);
 }
 
