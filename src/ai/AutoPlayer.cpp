@@ -10,6 +10,7 @@
 #include "engine/input/TouchControls.h"
 #include "battle/InGameManager.h"
 #include "combat/AttackStates.h"
+#include "combat/SpecialSkills.h"
 #include "combat/UltimateMoveStates.h"
 #include "data/ConfigDataManager.h"
 #include "fighters/PlayerControl.h"
@@ -25,11 +26,33 @@ constexpr float kFrame = 1.0f / 30.0f;
 /// How much later than the opponent's an answering ultimate may go off: the opponent's
 /// projectile still has to cross the gap.
 constexpr float kAnswerSlack = 0.2f;
+/// A beam not yet out is taken to grow as fast as the quicker of the two beams, world units per second.
+constexpr float kBeamGrowth = 480.0f;
+/// The beam's tip strikes about this far short of the fighter's middle, world units.
+constexpr float kBodyReach = 40.0f;
+/// Ki a transformation takes.
+constexpr float kTransformCost = 50.0f;
+/// How far short of a full gauge a charge stops while the hand keeps its beam ready.
+constexpr float kReadyMargin = 3.0f;
 constexpr uint64_t kStreamSalt = 0x6175746f706c6179ull;  // its own stream, apart from the opponent's
 
 uint32_t Bit(InputButton b) { return 1u << static_cast<unsigned>(b); }
 
 PlayerControl* AsPlayer(BaseCharacter* c) { return dynamic_cast<PlayerControl*>(c); }
+
+/// The form's ultimate is a beam the fighter holds.
+bool BeamForm(const BaseCharacter* c) {
+    const CharacterInfo& info = c->currentPowerData();
+    return info.ultimateCustom != "S1" && info.ultimateCustom != "S2" && info.ultimateCustom != "S3" &&
+           !info.ultimateMoveData.projectile.isAutoDestroy;
+}
+
+/// Beam against beam with the ki for it, below the last form: a full gauge would turn the next
+/// charge into a transformation and leave too little to answer, so the hand stays just short of full.
+bool KeepsBeamReady(PlayerControl* p, const BaseCharacter* op) {
+    return !p->isMaxPowerLevel() && BeamForm(p) && BeamForm(op) &&
+           p->KI() >= p->currentPowerData().ultimateMoveData.kiCost;
+}
 
 float Distance(BaseCharacter* a, BaseCharacter* b) {
     return engine::Vector3::Distance(a->transform()->position(), b->transform()->position());
@@ -82,7 +105,8 @@ AISight AutoPlayer::Sight(BaseCharacter* self, BaseCharacter* op, float d) const
     s.distance = d;
     s.ki = self->KI();
     s.fullKi = self->KI() >= self->maxKI;
-    s.maxPowerLevel = self->isMaxPowerLevel();
+    // Ready to meet the opponent's beam, it does not go for a transformation.
+    s.maxPowerLevel = self->isMaxPowerLevel() || KeepsBeamReady(p, op);
     s.opponentMaxPowerLevel = op->isMaxPowerLevel();
     s.opponentDead = op->isDead();
     s.canTeleport = p->dashState->CanEnterState();
@@ -188,7 +212,8 @@ void AutoPlayer::Observe(BaseCharacter* op) {
     // the opponent's AI is alerted only by the ultimate).
     bool windingUp = op->canBeDashAtk && s.id == StateID::UltimateMoveStateID;
     if (windingUp && !lastOpDashable_) alertUltimateMove = answerUltimate_ = true;
-    if (!windingUp) answerUltimate_ = false;  // released (or cut off): too late to meet it
+    // Cut off: nothing to meet. Released, a beam may still be met on its way (the answer judges).
+    if (s.id != StateID::UltimateMoveStateID) answerUltimate_ = false;
     lastOpDashable_ = windingUp;
 }
 
@@ -307,6 +332,21 @@ float ReleaseTime(const FighterUltimateMoveState& u) {
 bool HeldBeam(const FighterUltimateMoveState& u) {
     return u.kind() == UltimateKind::Standard && !u.stateData.projectile.isAutoDestroy;
 }
+
+/// Seconds, from now, before the opponent's beam reaches `self`: what is left of its wind-up, then
+/// its growth across the gap (read off the beam itself once it is out).
+float BeamArrival(const FighterUltimateMoveState& theirs, BaseCharacter* self, BaseCharacter* op) {
+    engine::Vector3 target = self->transform()->position();
+    const auto* beam = dynamic_cast<const Zorvane*>(theirs.superSkill.Get());
+    if (beam != nullptr && !beam->isEndSkill && beam->endPoint.Get() != nullptr) {
+        if (beam->canHitOp) return 0.0f;  // already locked with something
+        float gap = engine::Vector3::Distance(beam->endPoint.Get()->position(), target) - kBodyReach;
+        return std::max(0.0f, gap) / std::max(beam->currentSpeed, 1.0f);
+    }
+    float wait = std::max(0.0f, ReleaseTime(theirs) - theirs._runStateTime);
+    float gap = engine::Vector3::Distance(op->transform()->position(), target) - kBodyReach;
+    return wait + std::max(0.0f, gap) / kBeamGrowth;
+}
 }  // namespace
 
 bool AutoPlayer::AnswerUltimate(PlayerControl* p, BaseCharacter* op, StateID id) {
@@ -322,9 +362,18 @@ bool AutoPlayer::AnswerUltimate(PlayerControl* p, BaseCharacter* op, StateID id)
         answerUltimate_ = false;
         return false;
     }
+    // Full ki below the last form: the charge that leads to the ultimate transforms first.
+    if (p->KI() >= p->maxKI && !p->isMaxPowerLevel() && p->KI() - kTransformCost < mine->stateData.kiCost &&
+        id != StateID::ChargeEnergyStateID) {
+        answerUltimate_ = false;
+        return false;
+    }
     const float steps = id == StateID::ChargeEnergyStateID ? 1.0f : 2.0f;  // frames before the state is entered
-    const float late = ReleaseTime(*mine) + steps * kFrame - (ReleaseTime(*theirs) - theirs->_runStateTime);
-    if (late > kAnswerSlack) {
+    const float release = ReleaseTime(*mine) + steps * kFrame;
+    const float late = release - (ReleaseTime(*theirs) - theirs->_runStateTime);
+    // Two beams meet wherever they cross: one still on its way can be met before it arrives.
+    const bool meets = HeldBeam(*mine) && HeldBeam(*theirs) && release < BeamArrival(*theirs, p, op);
+    if (late > kAnswerSlack && !meets) {
         answerUltimate_ = false;
         return false;
     }
@@ -456,7 +505,8 @@ void AutoPlayer::ChargeThinking(BaseCharacter* self, BaseCharacter* op, float d)
         return;
     }
     bool poweredUp = self->currentPowerLevel > chargeStartLevel_;
-    if (self->KI() >= self->maxKI || (poweredUp && currentTask == TaskIndex::WantToTransform)) {
+    bool stopShort = KeepsBeamReady(p, op) && self->KI() >= self->maxKI - kReadyMargin;
+    if (self->KI() >= self->maxKI || stopShort || (poweredUp && currentTask == TaskIndex::WantToTransform)) {
         // Full (or just transformed): let go; the charge runs out to idle.
         Release(InputButton::CHARGE);
         currentTask = TaskIndex::None;

@@ -21,7 +21,8 @@ Fields of each entry:
   extras    silhouette extras on every form; form_extras adds per form index
   build     body proportions on the set's bones: "" (as the set), "lean", "broad" or "stout"
   cut       which cut of its hair shapes the fighter wears (0 default); one family, different cuts
-  ults      ultimate kind per form: B beam, G giant blast, S1 orb, S2 volley, S3 ring
+  ults      ultimate kind per form: B beam, G giant blast, S1 orb, S2 volley, S3 ring; a family
+            that starts with the beam keeps it through its transformations
   combo     combo animation set key (see kfighters.COMBO_SETS)
   finger    counter also fires a finger beam flash
   timbre    fighter sound set 1..3 (defaults by body: slim 1, standard 2, heavy 3)
@@ -49,7 +50,7 @@ def fighter(**kw):
 fighter(name="Rendo", display="Rendo", body=STANDARD, forms=3, price=("ZENIE", 0), tier=1,
         hue=205, primary="#2b4c8c", secondary="#e8e2d0", skin="#e0b48c", hair="#2a2320",
         hairs=["crest", "spikes_up", "spikes_up"], extras=["sash", "wrist_bands"],
-        ults=["B", "B", "S1"], lore="A harbour courier who rides the storm front; the circuit's rising star.")
+        ults=["B", "B", "B"], lore="A harbour courier who rides the storm front; the circuit's rising star.")
 fighter(name="Jexa", display="Jexa", body=SLIM, forms=2, price=("ZENIE", 0), tier=2,
         hue=22, primary="#7a2f24", secondary="#2d2a2e", skin="#c68a63", hair="#d8d0c0",
         hairs=["ponytail", "long_flow"], extras=["sleeveless", "scarf", "gauntlets"],
@@ -57,7 +58,7 @@ fighter(name="Jexa", display="Jexa", body=SLIM, forms=2, price=("ZENIE", 0), tie
 fighter(name="Oru", display="Oru Bask", body=HEAVY, forms=2, price=("ZENIE", 0), tier=1,
         hue=120, primary="#4b5d3a", secondary="#c9a66b", skin="#8d5a3b", hair="#1b1b1b",
         hairs=["topknot", "spikes_up"], extras=["sleeveless", "sash", "wrist_bands"], build="stout",
-        ults=["B", "S3"], lore="Mountain wrestler who meditates inside thunderclouds.")
+        ults=["B", "B"], lore="Mountain wrestler who meditates inside thunderclouds.")
 
 # --- zeni ---------------------------------------------------------------------
 fighter(name="Thessa", display="Thessa", body=SLIM, forms=2, price=("ZENIE", 500), tier=1,
@@ -75,7 +76,7 @@ fighter(name="Miro", display="Miro Quill", body=STANDARD, forms=2, price=("ZENIE
 fighter(name="Vask", display="Vask", body=STANDARD, forms=3, price=("ZENIE", 1800), tier=3,
         hue=355, primary="#3c3c44", secondary="#8c1c24", skin="#e3b896", hair="#b8b0a8",
         hairs=["mohawk", "spikes_up", "spikes_up"], extras=["shoulder_pads", "scarf"], build="broad",
-        ults=["B", "S2", "S2"], combo="B", lore="Silver-crested mercenary who sells his volleys by the dozen.")
+        ults=["B", "B", "B"], combo="B", lore="Silver-crested mercenary who sells his beams by the yard.")
 fighter(name="Ilune", display="Ilune", body=SLIM, forms=2, price=("ZENIE", 2500), tier=2,
         hue=265, primary="#2a2650", secondary="#c8c0e8", skin="#f2d5c4", hair="#e9e4f5",
         hairs=["long_flow", "long_flow"], extras=["sleeveless", "sash"], build="lean", form_extras={1: ["wings_small"]},
@@ -89,7 +90,7 @@ fighter(name="Dro", display="Dro Harrow", body=HEAVY, forms=3, price=("ZENIE", 3
 fighter(name="Blue Rendo", display="Blue Rendo", body=STANDARD, forms=3, price=("DIAMOND", 60), tier=3,
         hue=222, primary="#1b2a4a", secondary="#9fb8d8", skin="#e0b48c", hair="#16233a",
         hairs=["crest", "spikes_up", "spikes_up"], extras=["sleeveless", "sash", "gauntlets"], build="lean", cut=1,
-        ults=["B", "S1", "S1"], lore="Rendo's cold mirror from the deep-blue storm wall.")
+        ults=["B", "B", "B"], lore="Rendo's cold mirror from the deep-blue storm wall.")
 fighter(name="Sirel", display="Sirel", body=SLIM, forms=2, price=("DIAMOND", 30), tier=2,
         hue=330, primary="#6a2a44", secondary="#f0d8dc", skin="#e8b9a0", hair="#f3e5d0",
         hairs=["topknot", "ponytail"], extras=["long_coat", "scarf"], build="lean", ults=["S2", "S2"], combo="B",
@@ -100,7 +101,7 @@ fighter(name="Kovack", display="Kovack", body=HEAVY, forms=2, price=("DIAMOND", 
         lore="Dock foreman who throws ki like cargo.")
 fighter(name="Auric", display="Auric Vane", body=STANDARD, forms=3, price=("DIAMOND", 80), tier=3,
         hue=50, primary="#e0d2a8", secondary="#5a4320", skin="#e6c3a0", hair="#c89b3c",
-        hairs=["long_flow", "crest", "crown"], extras=["cape", "shoulder_pads"], build="broad", ults=["B", "B", "S1"],
+        hairs=["long_flow", "crest", "crown"], extras=["cape", "shoulder_pads"], build="broad", ults=["B", "B", "B"],
         lore="Gilded heir of a sunken arena house.")
 fighter(name="Zephra", display="Zephra", body=SLIM, forms=3, price=("DIAMOND", 100), tier=3,
         hue=160, primary="#2d5a4e", secondary="#d9e8e0", skin="#a87252", hair="#1e3a34",
@@ -110,12 +111,12 @@ fighter(name="Zephra", display="Zephra", body=SLIM, forms=3, price=("DIAMOND", 1
 # --- one video each (DIRECT_ADS, one counter per fighter) -----------------------
 fighter(name="Krelm", display="Krelm", body=HEAVY, forms=2, price=("DIRECT_ADS", 3), tier=2,
         hue=15, primary="#5a3a2e", secondary="#9a9a90", skin="#9e8a78", hair="#4a4a48",
-        hairs=["helm", "helm"], extras=["armor_plate", "gauntlets", "boots_heavy"], build="stout", ults=["B", "S3"],
+        hairs=["helm", "helm"], extras=["armor_plate", "gauntlets", "boots_heavy"], build="stout", ults=["B", "B"],
         lore="Iron-skinned quarryman of the high Krelm cliffs.")
 fighter(name="Future Krelm", display="Future Krelm", body=STANDARD, forms=3, price=("DIRECT_ADS", 5), tier=3,
         hue=190, primary="#2e3a48", secondary="#c0c8d0", skin="#a89c90", hair="#dfe6ea",
         hairs=["helm", "crest", "spikes_back"], extras=["long_coat", "gauntlets"], build="lean",
-        ults=["B", "B", "S2"], timbre=1, lore="Krelm as the storm almanacs say he will be: lean, quick, cold.")
+        ults=["B", "B", "B"], timbre=1, lore="Krelm as the storm almanacs say he will be: lean, quick, cold.")
 fighter(name="Krelm3", display="Krelm III", body=HEAVY, forms=3, price=("DIRECT_ADS", 6), tier=3,
         hue=0, primary="#3a2020", secondary="#6a6a6a", skin="#8a8078", hair="#222222",
         hairs=["helm", "horns", "crown"], extras=["armor_plate", "shoulder_pads", "boots_heavy"], build="broad", cut=1,
@@ -134,7 +135,7 @@ fighter(name="Lirra", display="Lirra", body=SLIM, forms=2, price=("DIRECT_ADS", 
         lore="Hooded lamplighter who reads the storm's moods.")
 fighter(name="Dessel Vyrn", display="Dessel Vyrn", body=STANDARD, forms=3, price=("DIRECT_ADS", 6), tier=3,
         hue=255, primary="#2a2a5a", secondary="#b0a060", skin="#e2bc9c", hair="#3a3050",
-        hairs=["horns", "horns", "spikes_up"], extras=["cape", "armor_plate"], build="broad", ults=["B", "S2", "S2"],
+        hairs=["horns", "horns", "spikes_up"], extras=["cape", "armor_plate"], build="broad", ults=["B", "B", "B"],
         lore="Knight-captain of the Vyrn house guard.")
 fighter(name="Tibbi", display="Tibbi", body=SLIM, forms=1, price=("DIRECT_ADS", 3), tier=1,
         hue=55, primary="#c08a2a", secondary="#3a2a1a", skin="#e8c090", hair="#e0a030",
@@ -147,12 +148,12 @@ fighter(name="Quenn", display="Quenn", body=SLIM, forms=2, price=("DIRECT_ADS", 
 fighter(name="Rendo Vyrn9", display="Rendo Vyrn IX", body=STANDARD, forms=4, price=("DIRECT_ADS", 8), tier=4,
         hue=210, primary="#1a3050", secondary="#f0e8d8", skin="#e0b48c", hair="#e8e8f0",
         hairs=["crest", "spikes_up", "spikes_up", "long_flow"], extras=["cape", "sash", "wrist_bands"], build="broad",
-        ults=["B", "B", "S1", "B"], lore="Ninth heir of the Rendo line, silver-haired and sure of it.")
+        ults=["B", "B", "B", "B"], lore="Ninth heir of the Rendo line, silver-haired and sure of it.")
 
 # --- total videos (ADS) ---------------------------------------------------------
 fighter(name="Hollis", display="Hollis Grey", body=STANDARD, forms=2, price=("ADS", 5), tier=2,
         hue=140, primary="#4a5048", secondary="#a8a090", skin="#d8b090", hair="#8a8a88",
-        hairs=["ponytail", "spikes_back"], extras=["long_coat", "blade_hand"], build="lean", ults=["B", "G"], combo="B",
+        hairs=["ponytail", "spikes_back"], extras=["long_coat", "blade_hand"], build="lean", ults=["B", "B"], combo="B",
         lore="Grey wanderer whose right hand ends in a ki blade.")
 fighter(name="Tarn", display="Tarn", body=HEAVY, forms=2, price=("ADS", 10), tier=2,
         hue=35, primary="#3c4048", secondary="#8a3a24", skin="#7a5a40", hair="#1a1410",
@@ -165,7 +166,7 @@ fighter(name="Nyxa", display="Nyxa", body=SLIM, forms=3, price=("ADS", 20), tier
 fighter(name="Boss2", display="Vyrn IV", body=STANDARD, forms=3, price=("ADS", 50), tier=4,
         hue=240, primary="#1a1a3a", secondary="#c8b070", skin="#e0bc9c", hair="#e0e0ff",
         hairs=["crown", "crest", "spikes_up"], extras=["cape", "shoulder_pads", "gauntlets"], build="broad",
-        ults=["B", "S1", "B"], image="rendo_Vyrn3", timbre=3,
+        ults=["B", "B", "B"], image="rendo_Vyrn3", timbre=3,
         lore="Vyrn the Fourth, lord of the clan; the tournament's hell-champion prize.")
 
 # --- lucky spin only (CASINO; the first four names of the wheel list) ------------
@@ -189,7 +190,7 @@ fighter(name="Brakka", display="Brakka", body=HEAVY, forms=2, price=("CASINO", 0
 # --- tower rewards -------------------------------------------------------------
 fighter(name="Wendt", display="Wendt Corvo", body=STANDARD, forms=2, price=("TOWER", 0), tier=3,
         hue=150, primary="#1a1a1a", secondary="#4a4a5a", skin="#d0b090", hair="#0a0a0a",
-        hairs=["spikes_back", "spikes_back"], extras=["cape", "scarf"], build="lean", ults=["B", "S2"],
+        hairs=["spikes_back", "spikes_back"], extras=["cape", "scarf"], build="lean", ults=["B", "B"],
         lore="Crow-cloaked watchman of the tower's tenth floor.")
 fighter(name="Sevra", display="Sevra Rime", body=SLIM, forms=3, price=("TOWER", 0), tier=3,
         hue=195, primary="#2a4a5a", secondary="#e8f0f4", skin="#e8dcd8", hair="#c8e0ec",
@@ -198,7 +199,7 @@ fighter(name="Sevra", display="Sevra Rime", body=SLIM, forms=3, price=("TOWER", 
 fighter(name="Kurdane", display="Kurdane", body=HEAVY, forms=3, price=("TOWER", 0), tier=4,
         hue=5, primary="#3a3a3a", secondary="#7a2a1a", skin="#a07050", hair="#1a1a1a",
         hairs=["hood", "helm", "horns"], extras=["cape", "armor_plate", "gauntlets"], build="broad",
-        ults=["B", "G", "S3"], combo="C", lore="Warden of the storm tower's summit.")
+        ults=["B", "B", "B"], combo="C", lore="Warden of the storm tower's summit.")
 
 # --- seasonal gifts (hidden until unlocked) --------------------------------------
 fighter(name="Frostwick", display="Frostwick", body=SLIM, forms=2, price=("NOEL_GIFT", 0), tier=2,
@@ -207,7 +208,7 @@ fighter(name="Frostwick", display="Frostwick", body=SLIM, forms=2, price=("NOEL_
         lore="Midwinter sprite who rides the first snow squall.")
 fighter(name="Mistral", display="Mistral Nole", body=STANDARD, forms=2, price=("NOEL_GIFT", 0), tier=2,
         hue=350, primary="#2a5a3a", secondary="#c8a048", skin="#e0b090", hair="#8a2a1a",
-        hairs=["bob", "spikes_up"], extras=["long_coat", "scarf"], build="stout", ults=["B", "S1"],
+        hairs=["bob", "spikes_up"], extras=["long_coat", "scarf"], build="stout", ults=["B", "B"],
         lore="Year's-end bell ringer of the harbour.")
 
 # --- fixed names: daily-reward fighters and the black lineage ------------------
@@ -223,11 +224,11 @@ fighter(name="Boss8", display="Kelvari", body=SLIM, forms=3, price=("DIAMOND", 1
 fighter(name="GOD BLACK RENDO", display="God Black Rendo", body=STANDARD, forms=4, price=("DIAMOND", 250), tier=4,
         hue=350, primary="#141418", secondary="#5a0a14", skin="#c8a080", hair="#0a0a0c",
         hairs=["crown", "spikes_up", "spikes_back", "long_flow"], extras=["cape", "sash", "gauntlets"], build="broad", cut=1,
-        ults=["B", "S1", "S3", "B"], image="god_black_rendo", timbre=3,
+        ults=["B", "B", "B", "B"], image="god_black_rendo", timbre=3,
         lore="The storm's own answer to Rendo: a black rider crowned in crimson.")
 fighter(name="Black Rendo", display="Black Rendo", body=STANDARD, forms=3, price=("ZENIE", 6000), tier=3,
         hue=335, primary="#1e1e24", secondary="#8a8a90", skin="#d8b088", hair="#0e0e10",
-        hairs=["crest", "spikes_up", "spikes_up"], extras=["sleeveless", "sash", "scarf"], ults=["B", "S2", "S2"], build="broad", cut=2,
+        hairs=["crest", "spikes_up", "spikes_up"], extras=["sleeveless", "sash", "scarf"], ults=["B", "B", "B"], build="broad", cut=2,
         lore="A shadow of Rendo cast by lightning.")
 
 # --- announced, not yet playable --------------------------------------------------

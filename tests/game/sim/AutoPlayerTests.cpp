@@ -194,6 +194,39 @@ TEST_F(UltimateAnswerTest, MeetsAWindingUpBeamWithItsOwnAndTheBeamsClash) {
     EXPECT_EQ(clashes, 1);
 }
 
+// Freed late, it still meets a beam that has a long way to go: the beams lock where they cross.
+TEST_F(UltimateAnswerTest, MeetsABeamStillOnItsWay) {
+    engine::Vector3 at = npc->transform()->position();
+    float side = at.x >= Player()->transform()->position().x ? 1.0f : -1.0f;
+    Player()->transform()->SetPosition({at.x - side * 900.0f, at.y, at.z});
+    Step(2);
+    Player()->SetKI(0.0f);
+    NpcUltimate();
+    Step(9);  // past the old 0.2 s of slack, still well before the beam crosses 900 units
+    Player()->SetKI(Player()->ultimateMoveState->kiCost());
+    ASSERT_GT(PlayerUltimateWithin(6), 0) << "no answer to a beam still far off";
+    ASSERT_TRUE(StepUntil([&] { return clashes > 0 || battle->battleEnded; }, 120));
+    EXPECT_EQ(clashes, 1);
+}
+
+// Against a beam, below the last form, a charge stops just short of full so that the next
+// charge fires the ultimate instead of transforming.
+TEST_F(UltimateAnswerTest, ChargesShortOfFullWhileItKeepsItsBeamReady) {
+    ConfigAIRecord charger = bot->profile();
+    charger.charge_rate = 100;
+    bot->SetProfile(charger, 5);
+    Player()->SetKI(Player()->ultimateMoveState->kiCost());
+    int level = Player()->currentPowerLevel;
+    bool charged = false;
+    for (int f = 0; f < 600 && !battle->battleEnded; ++f) {
+        Step(1);
+        charged = charged || Player()->stateID() == StateID::ChargeEnergyStateID;
+        ASSERT_EQ(Player()->currentPowerLevel, level) << "transformed at frame " << f;
+        ASSERT_LT(Player()->KI(), Player()->maxKI) << "filled the gauge at frame " << f;
+    }
+    EXPECT_TRUE(charged) << "never charged: the case shows nothing";
+}
+
 TEST_F(UltimateAnswerTest, HoldsBackWhenItCannotMeetTheUltimate) {
     struct Case {
         const char* what;
@@ -213,6 +246,14 @@ TEST_F(UltimateAnswerTest, HoldsBackWhenItCannotMeetTheUltimate) {
              ASSERT_NE(hard, nullptr);
              npc->OnGetHit(*hard, npc->transform()->position());
              ASSERT_TRUE(npc->canBeDashAtk);
+         }},
+        // Charging from a full gauge below the last form transforms first and leaves too little.
+        {"the gauge full below the last form",
+         [&] {
+             ASSERT_FALSE(Player()->isMaxPowerLevel());
+             ASSERT_LT(Player()->maxKI - 50.0f, Player()->ultimateMoveState->kiCost());
+             Player()->SetKI(Player()->maxKI);
+             NpcUltimate();
          }},
         // Its own would go off long after the opponent's had struck it.
         {"the gauge full too late",

@@ -251,7 +251,7 @@ TEST(SimRunner, TheTallyReadsUltimatesClashesAndKnockOutsFromTheEvents) {
 // fighters meet, so the counts have ultimates, clashes and knock-outs to find.
 TEST(SimRunner, TalliedMatchesPlayAsTheGameDoesAndCountWhatHappened) {
     ASSERT_TRUE(ConfigDataManager::LoadAll());
-    sim::BatchSettings s = Settings(16, 5, 4, 9000);
+    sim::BatchSettings s = Settings(16, 8, 4, 9000);
     s.player = 18;
     s.npc = 5;
     ASSERT_EQ(sim::CheckBatch(s).status, 0);
