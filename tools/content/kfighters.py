@@ -43,13 +43,13 @@ def ki_color_hex(f, k):
 # Measured with kestrix-sim, MEDIUM against MEDIUM with random fighters
 # (scripts/balance.sh): what the curve alone leaves, matchups and ultimate kinds decide.
 BALANCE = {
-    "Rendo": +0.057, "Jexa": +0.035, "Oru": +0.077, "Thessa": -0.072, "Gorran": +0.030, "Miro": -0.046,
+    "Rendo": +0.057, "Jexa": +0.035, "Oru": +0.052, "Thessa": -0.072, "Gorran": +0.030, "Miro": -0.046,
     "Vask": +0.056, "Ilune": +0.020, "Dro": +0.051, "Blue Rendo": -0.045, "Sirel": +0.020, "Kovack": +0.039,
-    "Auric": -0.061, "Zephra": +0.067, "Krelm": +0.027, "Future Krelm": +0.048, "Krelm3": +0.069,
-    "Blue Talsk": -0.070, "Pell": -0.023, "Lirra": -0.092, "Dessel Vyrn": +0.057, "Tibbi": -0.029,
-    "Quenn": -0.029, "Rendo Vyrn9": -0.016, "Hollis": +0.017, "Tarn": +0.022, "Nyxa": +0.044, "Boss2": -0.075,
+    "Auric": -0.061, "Zephra": +0.067, "Krelm": +0.027, "Future Krelm": +0.036, "Krelm3": +0.069,
+    "Blue Talsk": -0.070, "Pell": -0.023, "Lirra": -0.092, "Dessel Vyrn": +0.057, "Tibbi": -0.017,
+    "Quenn": -0.019, "Rendo Vyrn9": -0.016, "Hollis": +0.005, "Tarn": +0.022, "Nyxa": +0.044, "Boss2": -0.075,
     "Skarn": +0.051, "Orrin": +0.033, "Maelis": +0.000, "Brakka": -0.002, "Wendt": -0.015, "Sevra": +0.031,
-    "Kurdane": -0.026, "Frostwick": -0.004, "Mistral": -0.080, "Boss4": -0.014, "Boss8": -0.059,
+    "Kurdane": -0.026, "Frostwick": +0.006, "Mistral": -0.080, "Boss4": -0.014, "Boss8": -0.059,
     "GOD BLACK RENDO": +0.015, "Black Rendo": +0.046,
 }
 

@@ -60,10 +60,17 @@ DIFFICULTY_CAP = {
     "EASY": {"dash_counter_rate": 2},
 }
 
+# Whole-difficulty shifts of a rate. Seasoned riders reach for their ultimate more often, so
+# the player meets beams with beams and clashes show up in ordinary fights
+# (kestrix-sim 400 MEDIUM matches hold 20 or more; scripts/balance.sh checks it).
+DIFFICULTY_BIAS = {
+    "MEDIUM": {"super_skill_rate": 15},
+}
+
 
 def ai_record(i, diff, s, style):
     def rate(base, span, field):
-        v = base + span * s + STYLE_BIAS[style].get(field, 0)
+        v = base + span * s + STYLE_BIAS[style].get(field, 0) + DIFFICULTY_BIAS.get(diff, {}).get(field, 0)
         return int(max(0, min(100, round(v))))
 
     melee = 34.0 + 12.0 * s
