@@ -113,21 +113,10 @@ fs::path Resources::ContentRoot() {
     return *s.resolvedRoot;
 }
 
-Resources::Json Resources::LoadJson(std::string_view path) {
-    if (!IsSafeResourcePath(path, false)) {
-        Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
-        return nullptr;
-    }
-    ResourceState& s = State();
-    const std::string key(path);
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(s.mutex);
-        if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
-        generation = s.generation;
-    }
+namespace {
 
-    const fs::path file = WithExtension(path, ".json");
+// Reads and parses `<path>.json` without touching the cache; null after one log line.
+Resources::Json ReadDocument(const std::string& key, const fs::path& file) {
     std::string text;
     std::string error;
     switch (ReadOutsideFile(file, kContentFile, text, error)) {
@@ -145,19 +134,51 @@ Resources::Json Resources::LoadJson(std::string_view path) {
         Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), why.c_str());
         return nullptr;
     }
-    Json doc;
     try {
-        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
         Log::Error("Resources: bad JSON in '%s' (%s): %s", key.c_str(), file.c_str(), ForLog(e.what(), 200).c_str());
         return nullptr;
     }
+}
+
+bool RefuseUnsafe(std::string_view path) {
+    if (IsSafeResourcePath(path, false)) return false;
+    Log::Error("Resources: refusing resource path '%.*s'", static_cast<int>(path.size()), path.data());
+    return true;
+}
+
+}  // namespace
+
+Resources::Json Resources::LoadJson(std::string_view path) {
+    if (RefuseUnsafe(path)) return nullptr;
+    ResourceState& s = State();
+    const std::string key(path);
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+        generation = s.generation;
+    }
+    Json doc = ReadDocument(key, WithExtension(path, ".json"));
+    if (!doc) return nullptr;
 
     std::lock_guard lock(s.mutex);
     // Read under an older root or before a clear: hand it out, but do not cache it.
     if (generation != s.generation) return doc;
     // Another thread may have loaded it meanwhile; everyone shares the first copy.
     return s.cache.emplace(key, std::move(doc)).first->second;
+}
+
+Resources::Json Resources::LoadJsonUncached(std::string_view path) {
+    if (RefuseUnsafe(path)) return nullptr;
+    const std::string key(path);
+    {
+        ResourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    }
+    return ReadDocument(key, WithExtension(path, ".json"));
 }
 
 bool Resources::Exists(std::string_view path) {

@@ -43,6 +43,9 @@ public:
     /// The parsed `<path>.json`, or null after logging one line (missing file
     /// naming the path; bad JSON with the path and the parser's line/column).
     [[nodiscard]] static Json LoadJson(std::string_view path);
+    /// The same document, read without keeping it (a cached copy is still used): for
+    /// large documents whose reader keeps its own parsed form (skeletons).
+    [[nodiscard]] static Json LoadJsonUncached(std::string_view path);
 
     /// Whether `<path>.json` exists (no log).
     [[nodiscard]] static bool Exists(std::string_view path);

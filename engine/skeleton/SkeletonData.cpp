@@ -611,7 +611,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view path) {
         auto it = cache.entries.find(path);
         if (it != cache.entries.end()) return it->second;
     }
-    Resources::Json doc = Resources::LoadJson(path);
+    // The set keeps its parsed form; its document (megabytes of nodes) is not worth keeping too.
+    Resources::Json doc = Resources::LoadJsonUncached(path);
     if (!doc) return nullptr;  // Resources logged it
     std::string error;
     auto data = Parse(*doc, std::string(path), &error);
