@@ -67,51 +67,9 @@ bool IsOurTempName(std::string_view name, long& pid) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
-                         AtomicWriteStop stop, FileAccess access) {
-    const std::filesystem::path dir = FolderOf(file);
-    RemoveStaleTempFilesIn(dir);
-    std::string temp = TempTemplate(file);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrnoText("cannot create temporary file in", dir);
-        return false;
-    }
-    // mkstemp makes the file for its owner only; a picture is for anyone to open.
-    if (access == FileAccess::Readable) (void)::fchmod(fd, 0644);
-    const size_t toWrite = stop == AtomicWriteStop::MidTempWrite ? bytes.size() / 2 : bytes.size();
-    if (!WriteAll(fd, bytes.data(), toWrite)) {
-        error = ErrnoText("cannot write", temp);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (stop == AtomicWriteStop::MidTempWrite) {
-        ::close(fd);
-        error = "stopped at test fail point after a partial temporary write";
-        return false;
-    }
-    if (::fsync(fd) != 0) {
-        error = ErrnoText("cannot sync", temp);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = ErrnoText("cannot close", temp);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (stop == AtomicWriteStop::BeforeRename) {
-        error = "stopped at test fail point before the rename";
-        return false;
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        error = ErrnoText("cannot rename temporary file over", file);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is durable only once the folder entry is synced.
+namespace {
+
+bool SyncFolder(const std::filesystem::path& dir, std::string& error) {
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         error = ErrnoText("cannot open folder to sync", dir);
@@ -121,6 +79,65 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (!synced) error = ErrnoText("cannot sync folder", dir);
     ::close(dirFd);
     return synced;
+}
+
+// The first half of every atomic write: `bytes` in a fresh temporary file beside `file`, synced and
+// closed. Returns its path, or nothing (with `error`) and no file left, except at the test stop.
+std::optional<std::string> WriteSyncedTemp(const std::filesystem::path& file, std::string_view bytes, bool stopMidWrite,
+                                           FileAccess access, std::string& error) {
+    const std::filesystem::path dir = FolderOf(file);
+    RemoveStaleTempFilesIn(dir);
+    std::string temp = TempTemplate(file);
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = ErrnoText("cannot create temporary file in", dir);
+        return std::nullopt;
+    }
+    // mkstemp makes the file for its owner only; a picture is for anyone to open.
+    if (access == FileAccess::Readable) (void)::fchmod(fd, 0644);
+    const size_t toWrite = stopMidWrite ? bytes.size() / 2 : bytes.size();
+    if (!WriteAll(fd, bytes.data(), toWrite)) {
+        error = ErrnoText("cannot write", temp);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    if (stopMidWrite) {
+        ::close(fd);
+        error = "stopped at test fail point after a partial temporary write";
+        return std::nullopt;
+    }
+    if (::fsync(fd) != 0) {
+        error = ErrnoText("cannot sync", temp);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    if (::close(fd) != 0) {
+        error = ErrnoText("cannot close", temp);
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
+                         AtomicWriteStop stop, FileAccess access) {
+    const auto temp = WriteSyncedTemp(file, bytes, stop == AtomicWriteStop::MidTempWrite, access, error);
+    if (!temp) return false;
+    if (stop == AtomicWriteStop::BeforeRename) {
+        error = "stopped at test fail point before the rename";
+        return false;
+    }
+    if (::rename(temp->c_str(), file.c_str()) != 0) {
+        error = ErrnoText("cannot rename temporary file over", file);
+        ::unlink(temp->c_str());
+        return false;
+    }
+    // The rename is durable only once the folder entry is synced.
+    return SyncFolder(FolderOf(file), error);
 }
 
 void RemoveStaleTempFilesIn(const std::filesystem::path& dir) {
@@ -198,18 +215,6 @@ std::optional<std::filesystem::path> MoveFileAside(const std::filesystem::path& 
 
 namespace {
 
-bool SyncFolder(const std::filesystem::path& dir, std::string& error) {
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        error = ErrnoText("cannot open folder to sync", dir);
-        return false;
-    }
-    const bool synced = ::fsync(dirFd) == 0;
-    if (!synced) error = ErrnoText("cannot sync folder", dir);
-    ::close(dirFd);
-    return synced;
-}
-
 // Makes `backup` a copy of `file` without `file` ever going missing: a hard link under a
 // temporary name, renamed over the backup. Where links are refused, `file` is moved.
 bool RotateToBackup(const std::filesystem::path& file, const std::filesystem::path& backup, std::string& error) {
@@ -237,53 +242,30 @@ bool RotateToBackup(const std::filesystem::path& file, const std::filesystem::pa
 
 bool WriteFileAtomicallyWithBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
                                    std::string_view bytes, bool rotate, std::string& error, BackupWriteStop stop) {
-    const std::filesystem::path dir = FolderOf(file);
-    RemoveStaleTempFilesIn(dir);
-    std::string temp = TempTemplate(file);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrnoText("cannot create temporary file in", dir);
-        return false;
-    }
-    const size_t toWrite = stop == BackupWriteStop::MidTempWrite ? bytes.size() / 2 : bytes.size();
-    if (!WriteAll(fd, bytes.data(), toWrite)) {
-        error = ErrnoText("cannot write", temp);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (stop == BackupWriteStop::MidTempWrite) {
-        ::close(fd);
-        error = "stopped at test fail point after a partial temporary write";
-        return false;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = ErrnoText("cannot sync", temp);
-        ::unlink(temp.c_str());
-        return false;
-    }
+    const auto temp = WriteSyncedTemp(file, bytes, stop == BackupWriteStop::MidTempWrite, FileAccess::OwnerOnly, error);
+    if (!temp) return false;
     if (stop == BackupWriteStop::TempWritten) {
         error = "stopped at test fail point before the backup";
         return false;
     }
     if (rotate && ::access(file.c_str(), F_OK) == 0 && !RotateToBackup(file, backup, error)) {
-        ::unlink(temp.c_str());
+        ::unlink(temp->c_str());
         return false;
     }
     if (stop == BackupWriteStop::BackupMade) {
         error = "stopped at test fail point after the backup";
         return false;
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (::rename(temp->c_str(), file.c_str()) != 0) {
         error = ErrnoText("cannot rename temporary file over", file);
-        ::unlink(temp.c_str());
+        ::unlink(temp->c_str());
         return false;
     }
     if (stop == BackupWriteStop::Renamed) {
         error = "stopped at test fail point before the folder sync";
         return false;
     }
-    return SyncFolder(dir, error);
+    return SyncFolder(FolderOf(file), error);
 }
 
 }  // namespace kestrix::engine
