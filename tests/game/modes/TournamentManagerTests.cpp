@@ -13,6 +13,7 @@
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
 #include "save/SaveRecord.h"
+#include "services/TrackingManager.h"
 #include "support/WorldFixture.h"
 
 using namespace kestrix;
@@ -189,6 +190,37 @@ TEST_F(TournamentTest, SurrenderEndsTheBracketKeepsTheFlagsAndSaves) {
     Restart();
     EXPECT_FALSE(t->IsOnTournament());
     EXPECT_EQ(t->mSaveData.IsFirstWinMode, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(TournamentTest, LossSurrenderAndClaimReportTheirEvents) {
+    struct Recorder : IAnalytic {
+        std::vector<std::string>* seen = nullptr;
+        void Init() override {}
+        void TrackEvent(const std::string& name) override { seen->push_back(name); }
+        void TrackEvent(const std::string& name, const TrackParams& p) override {
+            std::string line = name;
+            for (const auto& param : p) line += " " + param.key + "=" + TrackValueText(param.value);
+            seen->push_back(line);
+        }
+        void ApplicationOnPause(bool) override {}
+    };
+    std::vector<std::string> seen;
+    TrackingManager* tracking = TrackingManager::I();
+    tracking->mInited = true;
+    tracking->Analytics.clear();
+    tracking->Analytics.push_back(std::make_unique<Recorder>());
+    static_cast<Recorder*>(tracking->Analytics.back().get())->seen = &seen;
+
+    Use(Bracket(1, std::vector<int32_t>(8, 0)));
+    t->PlayerEndGame(false);
+    t->Surrender();
+    t->Surrender();  // no bracket left: nothing to report
+    Data champion = Bracket(4, std::vector<int32_t>(15, 0));
+    champion.CurrentDifficult = GameDifficult::MEDIUM;
+    Use(champion);
+    t->ClaimReward();
+    EXPECT_EQ(seen, (std::vector<std::string>{"TOURNAMENT_LOSE Round=1", "TOURNAMENT_LOSE Round=4",
+                                              "TOURNAMENT_WIN Difficult=MEDIUM", "TOURNAMENT_LOSE Round=4"}));
 }
 
 TEST_F(TournamentTest, AChampionIsPaidByDifficultyOnceAndThenTheSecondColumn) {
