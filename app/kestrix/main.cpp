@@ -20,6 +20,7 @@
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
 #include "modes/GameManager.h"
+#include "save/ProgressDiff.h"
 #include "save/SaveProfile.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
@@ -37,6 +38,8 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     // Before anything of the battle is made: the context is the world's and outlives the scene load,
     // so the opening's events are heard too.
     if (options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
+    // The records as the boot load left them, before the match touches anything.
+    const auto progressBefore = LiveProgressSnapshot();
     if (!PrepareBattle(options.battleSetup)) return 1;
     // A replay fights on the rules it recorded, whatever this profile would make of its choices.
     if (replay != nullptr) {
@@ -98,6 +101,7 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         return 1;
     }
     if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+    std::printf("%s\n", FormatProgressLine(ProgressDiff(progressBefore, LiveProgressSnapshot())).c_str());
     const uint64_t finalHash = BattleStateHash();
     if (recording) {
         app::Replay out;

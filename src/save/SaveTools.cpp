@@ -6,6 +6,7 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Prefs.h"
 #include "save/DataManager.h"
+#include "save/ProgressDiff.h"
 #include "save/SaveGameManager.h"
 #include "save/SaveJson.h"
 
@@ -65,14 +66,7 @@ bool DumpSave(const fs::path& dataDir, std::string& json, std::string& error) {
     doc["data_dir"] = dataDir.string();
     doc["save_file"] = (dataDir / read.fileName).string();
     doc["from_backup"] = read.fileName != SaveGameManager::MANDATORY_SAVE_NAME;
-    Json records = Json::object();
-    for (const auto& [name, text] : read.records) {
-        Json record = Json::object();  // an empty text: nothing saved for it
-        std::string problem;
-        if (!text.empty()) (void)ParseSaveJson(text, record, problem);  // decoding checked each record
-        records[name] = std::move(record);
-    }
-    doc["records"] = std::move(records);
+    doc["records"] = RecordsJson(read.records);
     if (!read.problems.empty()) doc["problems"] = read.problems;
     std::string note;
     doc["progress_file"] = (dataDir / engine::Prefs::kFileName).string();

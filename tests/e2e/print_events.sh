@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # print_events.sh KESTRIX: an autoplayed fight with --print-events prints its outcome line and,
-# beside it, only battle events, each one JSON object on one line with "frame" and "event".
+# beside it and the progress line, only battle events, each one JSON object on one line with "frame" and "event".
 set -u
 bin=$1
 tmp=$(mktemp -d)
@@ -17,9 +17,12 @@ lines = open(sys.argv[1]).read().splitlines()
 outcomes = [l for l in lines if l.startswith("battle: ")]
 if len(outcomes) != 1:
     sys.exit(f"want one outcome line, got {len(outcomes)}")
+progress = [l for l in lines if l.startswith("progress: ")]
+if len(progress) != 1:
+    sys.exit(f"want one progress line, got {len(progress)}")
 events, last = 0, -1
 for n, line in enumerate(lines, 1):
-    if line.startswith("battle: "):
+    if line.startswith("battle: ") or line.startswith("progress: "):
         continue
     try:
         e = json.loads(line)
