@@ -50,10 +50,11 @@ bool InRoster(const std::string& name) {
     return false;
 }
 
-/// "{0}" of a message filled with `value`, "{1}" with `stage`.
+/// "{0}" of a message filled with `value`, "{1}" with `stage`; "{1}" first, so a name holding
+/// braces is never read as a placeholder.
 std::string Fill(std::string text, const std::string& value, int stage) {
-    text.replace(text.find("{0}"), 3, value);
     text.replace(text.find("{1}"), 3, std::to_string(stage));
+    text.replace(text.find("{0}"), 3, value);
     return text;
 }
 }  // namespace
