@@ -37,6 +37,10 @@ struct TowerConfig {
 };
 KX_RECORD(TowerConfig, Record)
 
+/// What a stage's reward pays: the first non-zero of diamonds and zeni, else the fighter.
+enum class TowerRewardKind { None, Diamond, Coin, Fighter };
+[[nodiscard]] TowerRewardKind KindOf(const TowerReward& reward);
+
 /// The tower's saved progress ("tower" entry of the save file).
 struct TowerSaveGameData {
     int32_t CurrentTower = 0;
@@ -44,7 +48,8 @@ struct TowerSaveGameData {
 };
 KX_RECORD(TowerSaveGameData, CurrentTower, ShowedNotify)
 
-/// Stage table and progress of the tower mode ("tower" in the save file).
+/// Stage table and progress of the tower mode ("tower" in the save file). CurrentTower counts
+/// the cleared stages (0..MaxStage) and grows only by a claimed reward; losing saves nothing.
 class TowerManager : public engine::Singleton<TowerManager>, public ISaveData {
 public:
     static constexpr const char* kSaveName = "tower";
@@ -53,11 +58,13 @@ public:
     int32_t mEnemyBattleIndex = 0;  ///< position in the current stage's Enemies; not saved
 
     [[nodiscard]] std::string GetData() override;
-    /// Reads the record ("" gives stage 0, badge not seen).
+    /// Reads the record ("" gives stage 0, badge not seen). A CurrentTower outside the table
+    /// (checked once the table is loaded) is logged once and brought inside it.
     void SetData(const std::string& data) override;
     void RegisterSaveData() override;
     [[nodiscard]] bool ShowedNotify() const { return mSaveGameData.ShowedNotify; }
-    void SetShowedNotify(bool seen) { mSaveGameData.ShowedNotify = seen; }
+    /// Saves when the flag changes.
+    void SetShowedNotify(bool seen);
 
     /// Loads the stage table; false (one log line) when it is missing.
     bool Init();
@@ -65,6 +72,10 @@ public:
     [[nodiscard]] int MaxStage() const { return static_cast<int>(Config.Record.size()); }
     [[nodiscard]] TowerReward GetReward(int stage) const;
     [[nodiscard]] GameDifficult GetCurrentDifficult(int stage) const;
+    /// Unlocked fighters needed for `stage`; 0 outside the table.
+    [[nodiscard]] int GetNumFighterRequire(int stage) const;
+    /// The current stage exists and the player has unlocked the fighters it asks for.
+    [[nodiscard]] bool CanFightCurrentStage() const;
     /// A stage is starting: first enemy.
     void StartFightTower();
     /// Fighter ID of the enemy now due; -1 past the list or for a name not in the roster.
@@ -73,9 +84,17 @@ public:
     [[nodiscard]] bool CheckEndBattle() const;
     /// Win: next enemy. Loss: reported only.
     void DoneBattleEnemy(bool isWin);
+    /// Every enemy of the current stage has been beaten and its reward is still unclaimed.
+    [[nodiscard]] bool CanClaimReward() const;
+    /// Pays the current stage's reward, clears the stage and saves. Only after the stage's last
+    /// enemy fell, once: anything else pays nothing and returns an empty reward.
+    TowerReward ClaimReward();
+    /// The result message for `reward` claimed as stage `clearedStage` (1-based); "" for none.
+    [[nodiscard]] static std::string ClaimMessage(const TowerReward& reward, int clearedStage);
 
 private:
     [[nodiscard]] const TowerConfigData* CurrentStageData() const;
+    void CheckProgress();
 };
 
 }  // namespace kestrix
