@@ -13,6 +13,7 @@
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
 #include "save/SaveRecord.h"
+#include "game/modes/TrackingRecorder.h"
 #include "services/TrackingManager.h"
 #include "support/WorldFixture.h"
 
@@ -193,23 +194,8 @@ TEST_F(TournamentTest, SurrenderEndsTheBracketKeepsTheFlagsAndSaves) {
 }
 
 TEST_F(TournamentTest, LossSurrenderAndClaimReportTheirEvents) {
-    struct Recorder : IAnalytic {
-        std::vector<std::string>* seen = nullptr;
-        void Init() override {}
-        void TrackEvent(const std::string& name) override { seen->push_back(name); }
-        void TrackEvent(const std::string& name, const TrackParams& p) override {
-            std::string line = name;
-            for (const auto& param : p) line += " " + param.key + "=" + TrackValueText(param.value);
-            seen->push_back(line);
-        }
-        void ApplicationOnPause(bool) override {}
-    };
     std::vector<std::string> seen;
-    TrackingManager* tracking = TrackingManager::I();
-    tracking->mInited = true;
-    tracking->Analytics.clear();
-    tracking->Analytics.push_back(std::make_unique<Recorder>());
-    static_cast<Recorder*>(tracking->Analytics.back().get())->seen = &seen;
+    RecordTrackingInto(seen);
 
     Use(Bracket(1, std::vector<int32_t>(8, 0)));
     t->PlayerEndGame(false);

@@ -12,6 +12,7 @@
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
 #include "save/SaveRecord.h"
+#include "game/modes/TrackingRecorder.h"
 #include "services/TrackingManager.h"
 #include "support/WorldFixture.h"
 
@@ -197,23 +198,8 @@ TEST_F(TowerTest, EachRewardKindIsPaidOnceAndTheStageStaysCleared) {
 }
 
 TEST_F(TowerTest, TheClaimNamesTheStageJustClearedAndEveryStepIsReported) {
-    struct Recorder : IAnalytic {
-        std::vector<std::string>* seen = nullptr;
-        void Init() override {}
-        void TrackEvent(const std::string& name) override { seen->push_back(name); }
-        void TrackEvent(const std::string& name, const TrackParams& p) override {
-            std::string line = name;
-            for (const auto& param : p) line += " " + param.key + "=" + TrackValueText(param.value);
-            seen->push_back(line);
-        }
-        void ApplicationOnPause(bool) override {}
-    };
     std::vector<std::string> seen;
-    TrackingManager* tracking = TrackingManager::I();
-    tracking->mInited = true;
-    tracking->Analytics.clear();
-    tracking->Analytics.push_back(std::make_unique<Recorder>());
-    static_cast<Recorder*>(tracking->Analytics.back().get())->seen = &seen;
+    RecordTrackingInto(seen);
 
     tower->mSaveGameData.CurrentTower = 4;
     Fight(false);
