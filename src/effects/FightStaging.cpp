@@ -50,6 +50,11 @@ bool FightStaging::Attacking(const BaseCharacter& fighter) {
 }
 
 void FightStaging::Awake() {
+    // Staging only changes how the fight is drawn: a fight nobody draws (the simulator) skips it.
+    if (!BattleContext::Current().buildViews) {
+        SetEnabled(false);
+        return;
+    }
     fighter_ = GetComponent<BaseCharacter>();
     eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) { OnEvent(e); });
 }
