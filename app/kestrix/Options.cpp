@@ -42,6 +42,12 @@ OptionTable OptionRows(Options& o) {
         if (v != nullptr) o.viewerOptions.skeleton = *v;
         return std::string();
     };
+    OptionRow difficulty = EnumOption("--difficulty", "LEVEL", "with --battle: EASY, MEDIUM, HARD or HELL",
+                                      &ParseGameDifficult, "a difficulty", battle.difficulty);
+    difficulty.apply = [&o, parse = difficulty.apply](const std::string* v) {
+        o.difficultyGiven = true;
+        return parse(v);
+    };
     return {
         help,
         Switch("--headless", "run without a window (fixed 1/30 s steps, no drawing)", host.headless),
@@ -66,14 +72,16 @@ OptionTable OptionRows(Options& o) {
         Switch("--battle", "go straight into a fight and print its outcome when it ends", o.battle),
         EnumOption("--mode", "MODE", "with --battle: ARCADE, VERSUS, SURVIVAL, TRANING, TOURNAMENT or TOWER",
                    &ParseGameMode, "a game mode", battle.mode),
-        IntOption("--player", "ID", "with --battle: the player's fighter (-1: random unlocked one)", -1, 1 << 20,
-                  Store(battle.player)),
-        IntOption("--npc", "ID", "with --battle: the opponent (-1: the mode's choice)", -1, 1 << 20, Store(battle.npc)),
-        IntOption("--map", "ID", "with --battle: the map index (-1: random)", -1, 1 << 20, Store(battle.map)),
-        EnumOption("--difficulty", "LEVEL", "with --battle: EASY, MEDIUM, HARD or HELL", &ParseGameDifficult,
-                   "a difficulty", battle.difficulty),
-        IntOption("--stage", "N", "with --battle --mode TOWER: the tower stage (0-based)", 0, 1 << 20,
-                  Store(battle.towerStage)),
+        IntOption("--player", "ID", "with --battle: the player's fighter (default or -1: the mode's choice)", -1,
+                  1 << 20, Store(battle.player)),
+        IntOption("--npc", "ID", "with --battle: the opponent (default or -1: the mode's choice)", -1, 1 << 20,
+                  Store(battle.npc)),
+        IntOption("--map", "ID", "with --battle: the map index (default or -1: random)", -1, 1 << 20,
+                  Store(battle.map)),
+        difficulty,
+        IntOption("--stage", "N",
+                  "with --battle --mode TOWER: the stage (0-based; default: the saved one; others only with --no-save)",
+                  0, 1 << 20, Store(battle.towerStage)),
         Switch("--boost-power", "", battle.boostPower),
         Switch("--boost-hp", "", battle.boostHp),
         Switch("--boost-ki", "with --battle: the match boosters", battle.boostKi),

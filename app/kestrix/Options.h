@@ -10,6 +10,15 @@
 
 namespace kestrix::app {
 
+/// A battle from the command line leaves the fighters and the map to the mode unless they are named.
+inline BattleSetup CommandLineBattleSetup() {
+    BattleSetup s;
+    s.player = -1;
+    s.npc = -1;
+    s.map = -1;
+    return s;
+}
+
 struct Options {
     engine::HostOptions host;
     bool help = false;
@@ -17,17 +26,18 @@ struct Options {
     bool viewer = false;
     ViewerOptions viewerOptions;
     bool battle = false;
-    BattleSetup battleSetup;
-    std::string recordPath;    // --record: write a replay of the --battle
-    std::string replayPath;    // --replay: play a replay back and check its final state
-    bool printHashes = false;  ///< one state-hash line per frame
-    bool printEvents = false;  ///< one JSON line per battle event
-    bool deviceId = false;     ///< --device-id: print the device id and exit
-    bool dumpSave = false;     ///< --dump-save: print the decoded save and progress record
-    bool resetSave = false;    ///< --reset-save: delete the save files and the progress record
-    bool yes = false;          ///< --yes: do not ask before --reset-save
-    bool noSave = false;       ///< --no-save: play on a fresh in-memory profile
-    std::string now;           ///< --now: the clock's local time (headless tests)
+    BattleSetup battleSetup = CommandLineBattleSetup();
+    bool difficultyGiven = false;  ///< --difficulty was named (it is the mode menu's choice)
+    std::string recordPath;        // --record: write a replay of the --battle
+    std::string replayPath;        // --replay: play a replay back and check its final state
+    bool printHashes = false;      ///< one state-hash line per frame
+    bool printEvents = false;      ///< one JSON line per battle event
+    bool deviceId = false;         ///< --device-id: print the device id and exit
+    bool dumpSave = false;         ///< --dump-save: print the decoded save and progress record
+    bool resetSave = false;        ///< --reset-save: delete the save files and the progress record
+    bool yes = false;              ///< --yes: do not ask before --reset-save
+    bool noSave = false;           ///< --no-save: play on a fresh in-memory profile
+    std::string now;               ///< --now: the clock's local time (headless tests)
 };
 
 struct ParseResult {

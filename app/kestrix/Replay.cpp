@@ -139,7 +139,7 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
     if (!intField("mode", 0, 5, mode)) return bad("mode");
     if (!intField("difficulty", 0, 3, difficulty)) return bad("difficulty");
     if (!intField("player", -1, 1 << 20, r.setup.player) || !intField("npc", -1, 1 << 20, r.setup.npc) ||
-        !intField("map", -1, 1 << 20, r.setup.map) || !intField("stage", 0, 1 << 20, r.setup.towerStage))
+        !intField("map", -1, 1 << 20, r.setup.map) || !intField("stage", -1, 1 << 20, r.setup.towerStage))
         return bad("fighters, map or stage");
     if (!intField("frames", 1, 1 << 26, r.frames)) return bad("frames");
     r.setup.mode = static_cast<GameMode>(mode);

@@ -19,7 +19,9 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
+#include "modes/DirectPlay.h"
 #include "modes/GameManager.h"
+#include "modes/MatchRewards.h"
 #include "save/ProgressDiff.h"
 #include "save/SaveProfile.h"
 #include "services/SceneSetup.h"
@@ -40,7 +42,19 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
     if (options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
     // The records as the boot load left them, before the match touches anything.
     const auto progressBefore = LiveProgressSnapshot();
-    if (!PrepareBattle(options.battleSetup)) return 1;
+    // The mode menus' part: the saved bracket or tower stage decides the match (a replay brings its own).
+    BattleSetup setup = options.battleSetup;
+    if (replay == nullptr) {
+        DirectPlayChoices choices;
+        choices.difficultyGiven = options.difficultyGiven;
+        choices.inMemory = options.noSave;
+        std::string error;
+        if (!EnterModeDirectly(setup, choices, error)) {
+            std::fprintf(stderr, "kestrix: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!PrepareBattle(setup)) return 1;
     // A replay fights on the rules it recorded, whatever this profile would make of its choices.
     if (replay != nullptr) {
         std::string error;
@@ -101,12 +115,20 @@ int RunBattle(engine::Host& host, const app::Options& options, const app::Replay
         return 1;
     }
     if (!printed) std::printf("%s\n", FormatBattleOutcome(ReadBattleOutcome()).c_str());
+    // In place of the result screen: what the finished match offers is claimed, once.
+    if (replay == nullptr) {
+        if (BattleFinished()) {
+            (void)MatchRewards::SettleHeadless();
+        } else if (BattleLeft()) {
+            MatchRewards::LeaveFromPause();
+        }
+    }
     std::printf("%s\n", FormatProgressLine(ProgressDiff(progressBefore, LiveProgressSnapshot())).c_str());
     const uint64_t finalHash = BattleStateHash();
     if (recording) {
         app::Replay out;
         out.seed = options.host.seed;
-        out.setup = options.battleSetup;
+        out.setup = setup;
         out.setup.autoplay = false;  // the bot's presses are in the input
         out.rules = preparedRules;
         out.frames = host.framesRun();

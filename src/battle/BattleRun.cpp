@@ -36,12 +36,6 @@ namespace {
 constexpr const char* kModeNames[] = {"ARCADE", "VERSUS", "SURVIVAL", "TRANING", "TOURNAMENT", "TOWER"};
 constexpr const char* kDifficultNames[] = {"EASY", "MEDIUM", "HARD", "HELL"};
 
-int PickOther(const std::vector<int32_t>& pool, int other) {
-    std::vector<int32_t> choices = pool;
-    if (auto it = std::find(choices.begin(), choices.end(), other); it != choices.end()) choices.erase(it);
-    if (choices.empty()) return 0;
-    return choices[static_cast<size_t>(engine::Services::Random().Range(0, static_cast<int>(choices.size())))];
-}
 }  // namespace
 
 const char* GameModeName(GameMode mode) {
@@ -79,8 +73,7 @@ bool PrepareBattle(const BattleSetup& setup) {
         engine::Log::Error("battle: the data tables could not be loaded");
         return false;
     }
-    const ConfigFighter* fighters = ConfigDataManager::configFighter();
-    auto count = static_cast<int>(fighters->records.size());
+    const auto count = static_cast<int>(ConfigDataManager::configFighter()->records.size());
     GameManager* game = GameManager::I();
     game->gameMode = setup.mode;
     // Training always plays at medium.
@@ -93,40 +86,19 @@ bool PrepareBattle(const BattleSetup& setup) {
     game->IsTutorialMatch = false;
     game->player = setup.player;
     game->npc = setup.npc;
-    if (setup.map < 0) {
-        game->RandomMap();
-    } else {
-        game->map = setup.map;
-    }
-    bool randomNpc = game->npc == -1 || game->npc == count;
-    if (game->player == -1 || game->player == count) game->player = PickOther(game->GetUnlockedFighter(), game->npc);
-    switch (setup.mode) {
-        case GameMode::ARCADE:
-        case GameMode::SURVIVAL:
-            // The opponent is the game's choice unless one was named.
-            if (randomNpc) {
-                game->RandomNewEnemy();
-            } else {
-                game->RandomEnemyAI();
-            }
-            break;
-        case GameMode::TOWER: {
-            TowerManager* tower = TowerManager::I();
-            if (tower->MaxStage() == 0 && !tower->Init()) return false;
+    if (setup.map >= 0) game->map = setup.map;
+    if (setup.mode == GameMode::TOWER) {
+        TowerManager* tower = TowerManager::I();
+        if (tower->MaxStage() == 0 && !tower->Init()) return false;
+        if (setup.towerStage >= 0)
             tower->mSaveGameData.CurrentTower = std::clamp(setup.towerStage, 0, std::max(0, tower->MaxStage() - 1));
-            tower->StartFightTower();
-            game->PrepareTowerEnemy();
-            break;
-        }
-        case GameMode::TRANING:
-            if (randomNpc) game->npc = PickOther(game->GetUnlockedFighter(), game->player);
-            game->RandomEnemyAI();
-            break;
-        default:
-            if (randomNpc) game->npc = PickOther(game->GetUnlockedFighter(), game->player);
-            game->RandomEnemyAI();
-            break;
+        tower->StartFightTower();
     }
+    // A named opponent or map stays; -1 (or the fighter count) leaves them to the mode's rules.
+    FixedChoices fixed;
+    fixed.npc = setup.npc >= 0 && setup.npc < count;
+    fixed.map = setup.map >= 0;
+    game->ChooseMatch(fixed);
     ResolveBattleRules();
     return true;
 }

@@ -19,7 +19,7 @@ struct BattleSetup {
     int npc = 1;     ///< -1: chosen by the mode's rules (arcade, survival) or at random
     int map = 0;     ///< -1: a random map
     GameDifficult difficulty = GameDifficult::EASY;
-    int towerStage = 0;
+    int towerStage = -1;  ///< the tower stage to fight; -1: the saved one
     bool boostPower = false, boostHp = false, boostKi = false;
     bool autoplay = false;                              ///< the player's side is played by an AutoPlayer
     GameDifficult playerSkill = GameDifficult::MEDIUM;  ///< the autoplayer's profile difficulty

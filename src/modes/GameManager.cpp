@@ -13,7 +13,9 @@
 #include "save/DataManager.h"
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
+#include "services/AdsManager.h"
 #include "services/RemoteConfigManager.h"
+#include "services/SceneSetup.h"
 #include "services/TutorialManager.h"
 
 namespace kestrix {
@@ -42,13 +44,66 @@ void GameManager::Init(const std::function<void()>& callback) {
     TowerManager::I()->RegisterSaveData();
     SaveGameManager::I()->Load(true, true);
     NoelGiftManager::I()->Init();
+    AdsManager::I()->Init();
     TournamentManager::I()->Init();
     if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
+    // Then the reminders, the daily calendar's check and the menu manager with its preloaded menus.
     // Last of the boot: the remote allowance reaches the day's trials when the fetch ends, whatever its outcome.
     StartCoroutine(RemoteConfigManager::I()->Init([] { GameDataManager::I()->RemoteConfigDone(); }));
 }
 
+namespace {
+
+int FighterCount() {
+    const ConfigFighter* fighters = ConfigDataManager::configFighter();
+    return fighters != nullptr ? static_cast<int>(fighters->records.size()) : 0;
+}
+
+// A uniform pick among `pool` with the first occurrence of `other` taken out; fighter 0 when nothing is left.
+int32_t PickOther(std::vector<int32_t> pool, int32_t other) {
+    if (auto it = std::find(pool.begin(), pool.end(), other); it != pool.end()) pool.erase(it);
+    if (pool.empty()) return 0;
+    return pool[static_cast<size_t>(engine::Services::Random().Range(0, static_cast<int>(pool.size())))];
+}
+
+}  // namespace
+
+void GameManager::OnPlay() {
+    ChooseMatch();
+    ApplyMatchStart();
+    // The fight-preparation menu plugs in here (it shows the two fighters and starts the battle scene);
+    // until it exists the battle starts at once.
+    BattleContext& ctx = BattleContext::Current();
+    ctx.rules = MakeBattleRules();
+    ctx.host = this;
+    engine::World::Current()->scenes().LoadScene(SceneIndex::Battle);
+}
+
+void GameManager::ChooseMatch(FixedChoices fixed) {
+    HaveViewAdsTrial = false;
+    if (!fixed.map) RandomMap();
+    const int count = FighterCount();
+    if (player == -1 || player == count) player = PickOther(GetUnlockedFighter(), npc);
+    if (npc == -1 || npc == count) npc = PickOther(GetUnlockedFighter(), player);
+    switch (gameMode) {
+        case GameMode::ARCADE:
+        case GameMode::SURVIVAL:
+            if (fixed.npc) {
+                RandomEnemyAI();
+            } else {
+                RandomNewEnemy();
+            }
+            break;
+        case GameMode::VERSUS: RandomEnemyAI(); break;
+        case GameMode::TOURNAMENT: PrepareTournamentEnemy(); break;
+        case GameMode::TOWER: PrepareTowerEnemy(); break;
+        case GameMode::TRANING: break;  // the opponent as chosen, the AI profile as it was
+    }
+}
+
 void GameManager::ApplyMatchStart() {
+    matchRewardOpen = true;
+    matchMissionOpen = true;
     DataManager* data = DataManager::I();
     data->saveData.SetLastHeroChoose(player);
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
@@ -151,8 +206,10 @@ void GameManager::OnBattleFinished(const BattleResult& result) {
         ClearToMainMenu();
         return;
     }
+    isPrefectWin = result.playerWon && result.perfect;
     if (gameMode == GameMode::TOURNAMENT && result.playerWon) {
         NeedShowRating = true;
+        TournamentManager::I()->PlayerEndGame(true);
         ClearToTournament();
         return;
     }
@@ -208,6 +265,16 @@ void GameManager::RandomEnemyAI() {
     }
     int n = engine::Services::Random().Range(0, static_cast<int>(profiles.size()));
     enemyAILv = profiles[static_cast<size_t>(n)].id;
+}
+
+void GameManager::PrepareTournamentEnemy() {
+    TournamentManager* tournament = TournamentManager::I();
+    // A bracket the player is out of has no next opponent: the one chosen stays.
+    if (const int enemy = tournament->GetEnemyIndex(); enemy >= 0) npc = enemy;
+    GameDifficult saved = gameDifficult;
+    gameDifficult = tournament->GetAILevel();
+    RandomEnemyAI();
+    gameDifficult = saved;
 }
 
 void GameManager::PrepareTowerEnemy() {

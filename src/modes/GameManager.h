@@ -12,9 +12,15 @@
 
 namespace kestrix {
 
+/// Choices made outside the mode's rules (the command line, tests): the start of a match keeps them
+/// instead of drawing its own.
+struct FixedChoices {
+    bool npc = false;  ///< keep `npc` in arcade and survival (the other modes' rules already do or always decide)
+    bool map = false;  ///< keep `map`
+};
+
 /// The game flow: carries the player's choices into a battle and its outcome out.
-/// Kept across scene loads. Battle-facing fields and operations only for now;
-/// the menu side (OnPlay, rewards, notifications) arrives with the menus.
+/// Kept across scene loads.
 ///
 /// It resolves the battle rules before a fight (MakeBattleRules), answers the
 /// battle's questions as its BattleHost (the next opponent) and applies what the
@@ -41,6 +47,8 @@ public:
     int32_t enemyAILv = 0;                 ///< id of the opponent's AI profile
     std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
     std::string lastBattleFailure;         ///< why the last battle could not be built ("" when it was)
+    bool matchRewardOpen = false;          ///< the current match's result has not been paid yet (MatchRewards)
+    bool matchMissionOpen = false;         ///< the current match's daily mission has not been counted yet
 
     void Awake() override;
     void OnDestroy() override;
@@ -49,8 +57,16 @@ public:
     /// six saved records register (game data, gift codes, seasonal gift, daily reward,
     /// tournament, tower), the save file loads, and the seasonal gift's start-up save writes it.
     void Init(const std::function<void()>& callback);
+    /// Starts the chosen match: ChooseMatch, ApplyMatchStart, then the battle.
+    void OnPlay();
+    /// The draws of starting a match, in the game's order: the map, a random player (unlocked, not the
+    /// opponent), a random opponent (unlocked, not the player), then the mode's own opponent rule
+    /// (arcade and survival draw again, versus only an AI profile, tournament and tower their own,
+    /// training nothing). Writes no record.
+    void ChooseMatch(FixedChoices fixed = {});
     /// What starting a match does to the records, after the choices are made: the last
     /// fighter played, a trial when the player's fighter is locked, the progress record saved.
+    /// Also opens the match's result to one payment (MatchRewards).
     void ApplyMatchStart();
 
     /// The rules of a battle from the current choices and the player's records
@@ -74,6 +90,8 @@ public:
     void RandomNewEnemy();
     /// enemyAILv = id of a uniformly drawn profile of gameDifficult.
     void RandomEnemyAI();
+    /// npc = the tournament's next opponent; enemyAILv from the tournament's AI difficulty for the round.
+    void PrepareTournamentEnemy();
     /// npc = the tower's current enemy; enemyAILv from the stage's difficulty.
     void PrepareTowerEnemy();
     [[nodiscard]] int GetEnemyAILevel() const { return enemyAILv; }

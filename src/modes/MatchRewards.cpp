@@ -1,0 +1,127 @@
+#include "modes/MatchRewards.h"
+
+#include "battle/BattleContext.h"
+#include "battle/BattleResult.h"
+#include "modes/GameManager.h"
+#include "save/DataManager.h"
+
+namespace kestrix::MatchRewards {
+
+namespace {
+
+// The daily mission a result screen counts for its mode; 0 for none.
+int MissionOf(GameMode mode) {
+    switch (mode) {
+        case GameMode::ARCADE: return 2;
+        case GameMode::VERSUS: return 1;
+        case GameMode::SURVIVAL: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+RewardOffer OpenRewardMenu() {
+    GameManager* game = GameManager::I();
+    RewardOffer offer;
+    offer.amount = game->GetZenieReward();
+    if (game->isWin) {
+        offer.bonus = game->isPrefectWin ? 5 : 0;
+        offer.claimable = true;
+    } else {
+        offer.bonus = game->totalBonus;
+        offer.claimable = game->gameMode == GameMode::SURVIVAL && offer.amount != 0;
+    }
+    // A rebirth shows the screen again for the same match; its mission counts once.
+    if (game->matchMissionOpen) {
+        game->matchMissionOpen = false;
+        if (const int mission = MissionOf(game->gameMode); mission != 0)
+            DataManager::I()->UpdateDailyMission(mission, 1);
+    }
+    return offer;
+}
+
+int ClaimReward(int multiplier) {
+    GameManager* game = GameManager::I();
+    if (!game->matchRewardOpen) return 0;
+    const RewardOffer offer = OpenRewardMenu();
+    if (!offer.claimable) return 0;
+    game->matchRewardOpen = false;
+    const int paid = (offer.amount + offer.bonus) * (multiplier > 1 ? 2 : 1);
+    if (paid > 0) DataManager::I()->AddVire(paid);
+    game->ClearToMenu();
+    return paid;
+}
+
+void LeaveTournamentMatch() {
+    GameManager* game = GameManager::I();
+    if (!game->matchRewardOpen) return;
+    game->matchRewardOpen = false;
+    TournamentManager::I()->PlayerEndGame(game->isWin);
+    game->ClearToTournament();
+}
+
+TournamentClaim ClaimTournament() { return TournamentManager::I()->ClaimReward(); }
+
+void QuitTournament() {
+    TournamentManager* tournament = TournamentManager::I();
+    if (tournament->IsOnTournament() && !tournament->IsPlayerAlive()) tournament->Surrender();
+}
+
+TowerReward ClaimTower() {
+    GameManager* game = GameManager::I();
+    TowerManager* tower = TowerManager::I();
+    if (!tower->CanClaimReward()) return {};
+    game->matchRewardOpen = false;
+    return tower->ClaimReward();
+}
+
+void LeaveFromPause() {
+    GameManager* game = GameManager::I();
+    if (game->gameMode == GameMode::TOURNAMENT) {
+        if (game->matchRewardOpen) {
+            game->matchRewardOpen = false;
+            TournamentManager::I()->PlayerEndGame(false);
+        }
+        game->ClearToTournament();
+        return;
+    }
+    game->matchRewardOpen = false;
+    game->ClearToMenu();
+}
+
+std::string SettleHeadless() {
+    const BattleResult& result = BattleContext::Current().result;
+    if (!result.finished) return "";
+    GameManager* game = GameManager::I();
+    switch (game->gameMode) {
+        case GameMode::TOURNAMENT:
+            if (!result.playerWon) {
+                LeaveTournamentMatch();
+                return "";
+            }
+            // A won round went back to the bracket; the champion's bracket offers its claim there.
+            return TournamentManager::I()->CanClaimReward() ? ClaimTournament().message : "";
+        case GameMode::TOWER: {
+            if (!result.playerWon) {
+                game->ClearToTowerMenu();
+                return "";
+            }
+            const int stage = TowerManager::I()->CurrentStage();
+            const TowerReward reward = ClaimTower();
+            game->ClearToTowerMenu();
+            return TowerManager::ClaimMessage(reward, stage + 1);
+        }
+        default: {
+            const RewardOffer offer = OpenRewardMenu();
+            if (!offer.claimable) {
+                game->ClearToMenu();
+                return "";
+            }
+            const int paid = ClaimReward(1);
+            return paid > 0 ? "+" + std::to_string(paid) + " zeni" : "";
+        }
+    }
+}
+
+}  // namespace kestrix::MatchRewards
