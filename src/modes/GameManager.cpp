@@ -13,6 +13,7 @@
 #include "save/DataManager.h"
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
+#include "services/LocalNotificationManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/TutorialManager.h"
 
@@ -44,6 +45,9 @@ void GameManager::Init(const std::function<void()>& callback) {
     NoelGiftManager::I()->Init();
     TournamentManager::I()->Init();
     if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
+    LocalNotificationManager* notifications = LocalNotificationManager::I();
+    notifications->Init(notifications->LaunchedFromNotification());
+    notifications->ScheduleBootNotifications();
     // Last of the boot: the remote allowance reaches the day's trials when the fetch ends, whatever its outcome.
     StartCoroutine(RemoteConfigManager::I()->Init([] { GameDataManager::I()->RemoteConfigDone(); }));
 }
