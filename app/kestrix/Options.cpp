@@ -101,6 +101,7 @@ OptionTable OptionRows(Options& o) {
                    "the clock stands at TIME, e.g. 2027-01-01T23:59:30 (local; Z or +HH:MM for a zone); "
                    "also KESTRIX_NOW",
                    "a date-time", o.now),
+        Switch("--from-notification", "start as if opened from a notification", o.fromNotification),
         Switch("--device-id", "print this device's id (the save file's key) and exit", o.deviceId),
         Switch("--dump-save", "print the save and the progress record as one JSON document and exit", o.dumpSave),
         Switch("--reset-save", "delete the save files and the progress record (asks first) and exit", o.resetSave),

@@ -38,6 +38,8 @@ struct Options {
     bool yes = false;              ///< --yes: do not ask before --reset-save
     bool noSave = false;           ///< --no-save: play on a fresh in-memory profile
     std::string now;               ///< --now: the clock's local time (headless tests)
+    /// --from-notification: start as if one of the game's notifications was tapped
+    bool fromNotification = false;
 };
 
 struct ParseResult {

@@ -24,6 +24,7 @@
 #include "modes/MatchRewards.h"
 #include "save/ProgressDiff.h"
 #include "save/SaveProfile.h"
+#include "services/LocalNotificationManager.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
 
@@ -234,8 +235,10 @@ int main(int argc, char** argv) {
     } else {
         RegisterScenes(host.world());
     }
+    if (parsed.options.fromNotification) LocalNotificationManager::I()->SetLaunchedFromNotification(true);
     // A replay plays on a profile of its own, like --no-save: nothing of the user's is read or written.
     if (!parsed.options.viewer) BootSaveData(!parsed.options.noSave && !replay);
+    if (LocalNotificationManager::I()->OpenedFromNotification()) std::printf("opened from a notification\n");
     int rc = 0;
     if (parsed.options.battle) {
         rc = RunBattle(host, parsed.options, replay ? &*replay : nullptr);

@@ -1,5 +1,6 @@
 #include "engine/platform/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -60,6 +61,27 @@ std::shared_ptr<const Clock> Clock::Current() {
 void Clock::Install(std::shared_ptr<const Clock> clock) {
     std::lock_guard lock(ClockMutex());
     Installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+int64_t Clock::LocalFromUtc(int64_t utcMicros) {
+    return utcMicros + int64_t{OffsetAt(utcMicros)} * civil::kMicrosPerSecond;
+}
+
+int64_t Clock::UtcFromLocal(int64_t wallMicros) {
+    const std::shared_ptr<const Clock> clock = Current();
+    // The offsets a day either side bracket any one change; each is a candidate if it reads back.
+    const int64_t withBefore =
+        wallMicros - int64_t{clock->UtcOffsetSeconds(wallMicros - civil::kMicrosPerDay)} * civil::kMicrosPerSecond;
+    const int64_t withAfter =
+        wallMicros - int64_t{clock->UtcOffsetSeconds(wallMicros + civil::kMicrosPerDay)} * civil::kMicrosPerSecond;
+    auto readsBack = [&](int64_t utc) {
+        return utc + int64_t{clock->UtcOffsetSeconds(utc)} * civil::kMicrosPerSecond == wallMicros;
+    };
+    const bool beforeFits = readsBack(withBefore);
+    const bool afterFits = readsBack(withAfter);
+    if (beforeFits && afterFits) return std::min(withBefore, withAfter);
+    if (afterFits) return withAfter;
+    return withBefore;  // fits, or the wall time is in a gap: the offset before the change carries it past
 }
 
 int64_t SystemClock::UtcNowMicros() const {

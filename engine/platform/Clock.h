@@ -26,6 +26,12 @@ public:
 
     [[nodiscard]] static int64_t NowUtc() { return Current()->UtcNowMicros(); }
     [[nodiscard]] static int32_t OffsetAt(int64_t utcMicros) { return Current()->UtcOffsetSeconds(utcMicros); }
+    /// The local wall time of an instant (microseconds on the local wall, counted as if it were UTC).
+    [[nodiscard]] static int64_t LocalFromUtc(int64_t utcMicros);
+    /// The instant a local wall time names in the installed clock's zone. A time the change to summer
+    /// time skips is read with the offset before the change, so it lands as far past the change as it
+    /// was into the gap; a time that happens twice takes the earlier instant.
+    [[nodiscard]] static int64_t UtcFromLocal(int64_t wallMicros);
 };
 
 /// The machine's clock and time zone.

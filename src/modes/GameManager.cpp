@@ -14,6 +14,7 @@
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
 #include "services/AdsManager.h"
+#include "services/LocalNotificationManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/SceneSetup.h"
 #include "services/TutorialManager.h"
@@ -47,7 +48,10 @@ void GameManager::Init(const std::function<void()>& callback) {
     AdsManager::I()->Init();
     TournamentManager::I()->Init();
     if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
-    // Then the reminders, the daily calendar's check and the menu manager with its preloaded menus.
+    LocalNotificationManager* notifications = LocalNotificationManager::I();
+    notifications->Init(notifications->LaunchedFromNotification());
+    notifications->ScheduleBootNotifications();
+    // Then the daily calendar's check and the menu manager with its preloaded menus, when they exist.
     // Last of the boot: the remote allowance reaches the day's trials when the fetch ends, whatever its outcome.
     StartCoroutine(RemoteConfigManager::I()->Init([] { GameDataManager::I()->RemoteConfigDone(); }));
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
 
 namespace kestrix::engine {
 namespace {
@@ -74,6 +77,69 @@ TEST(ClockTest, CivilDaysAndDayOfYear) {
     EXPECT_EQ(civil::DayOfYear(civil::DaysFromCivil(2028, 12, 31)), 366);
     EXPECT_EQ(civil::DayOfYear(civil::DaysFromCivil(2027, 3, 1)), 60);
     EXPECT_EQ(civil::DayOf(-1), -1);
+}
+
+// Puts the process in a time zone for a scope and puts the previous one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) previous_ = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (previous_) {
+            setenv("TZ", previous_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+int64_t Wall(int y, int mo, int d, int h, int mi) {
+    return (civil::DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60) * civil::kMicrosPerSecond;
+}
+int64_t Utc(int y, int mo, int d, int h, int mi) { return Wall(y, mo, d, h, mi); }
+
+TEST(ClockTest, LocalWallTimesAcrossBerlinsChangesOfOffset) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    ScopedClock system(std::make_shared<FixedClock>(Utc(2027, 3, 1, 12, 0)));  // the zone's offsets, not a fixed one
+    struct Case {
+        const char* what;
+        int64_t wall;
+        int64_t utc;
+    } cases[] = {
+        {"winter", Wall(2027, 3, 27, 12, 0), Utc(2027, 3, 27, 11, 0)},
+        {"just before the spring gap", Wall(2027, 3, 28, 1, 59), Utc(2027, 3, 28, 0, 59)},
+        // 02:00-03:00 does not exist on 28 March: read at +01:00, it lands past the change.
+        {"in the spring gap", Wall(2027, 3, 28, 2, 30), Utc(2027, 3, 28, 1, 30)},
+        {"after the spring gap", Wall(2027, 3, 28, 3, 0), Utc(2027, 3, 28, 1, 0)},
+        {"summer", Wall(2027, 7, 1, 12, 0), Utc(2027, 7, 1, 10, 0)},
+        // 02:00-03:00 happens twice on 31 October: the first one, still at +02:00.
+        {"in the autumn overlap", Wall(2027, 10, 31, 2, 30), Utc(2027, 10, 31, 0, 30)},
+        {"after the autumn overlap", Wall(2027, 10, 31, 3, 0), Utc(2027, 10, 31, 2, 0)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Clock::UtcFromLocal(c.wall), c.utc) << c.what;
+    }
+    EXPECT_EQ(Clock::LocalFromUtc(Utc(2027, 3, 28, 0, 59)), Wall(2027, 3, 28, 1, 59));
+    EXPECT_EQ(Clock::LocalFromUtc(Utc(2027, 3, 28, 1, 0)), Wall(2027, 3, 28, 3, 0));
+    // Both instants of the doubled hour read as the same wall time.
+    EXPECT_EQ(Clock::LocalFromUtc(Utc(2027, 10, 31, 0, 30)), Wall(2027, 10, 31, 2, 30));
+    EXPECT_EQ(Clock::LocalFromUtc(Utc(2027, 10, 31, 1, 30)), Wall(2027, 10, 31, 2, 30));
+}
+
+TEST(ClockTest, AFixedOffsetClockHasNoChangesOfOffset) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    ScopedClock fixed(std::make_shared<FixedClock>(Utc(2027, 3, 1, 12, 0), -5 * 3600));
+    EXPECT_EQ(Clock::UtcFromLocal(Wall(2027, 3, 28, 2, 30)), Utc(2027, 3, 28, 7, 30));
+    EXPECT_EQ(Clock::LocalFromUtc(Utc(2027, 10, 31, 1, 30)), Wall(2027, 10, 30, 20, 30));
 }
 
 }  // namespace
