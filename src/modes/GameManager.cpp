@@ -108,6 +108,7 @@ void GameManager::ChooseMatch(FixedChoices fixed) {
 void GameManager::ApplyMatchStart() {
     matchRewardOpen = true;
     matchMissionOpen = true;
+    ratingPromptDue = false;
     DataManager* data = DataManager::I();
     data->saveData.SetLastHeroChoose(player);
     const ConfigFighter* fighters = ConfigDataManager::configFighter();

@@ -48,7 +48,8 @@ public:
     std::vector<int32_t> arcadeLastEnemy;  ///< survival opponents defeated so far, in order
     std::string lastBattleFailure;         ///< why the last battle could not be built ("" when it was)
     bool matchRewardOpen = false;          ///< the current match's result has not been paid yet (MatchRewards)
-    bool matchMissionOpen = false;         ///< the current match's daily mission has not been counted yet
+    bool matchMissionOpen = false;         ///< the result screen's first-opening records are still to be made
+    bool ratingPromptDue = false;          ///< the last counted win asks for the rating prompt
 
     void Awake() override;
     void OnDestroy() override;

@@ -2,6 +2,8 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleResult.h"
+#include "battle/InGameManager.h"
+#include "modes/GameDataManager.h"
 #include "modes/GameManager.h"
 #include "save/DataManager.h"
 
@@ -32,9 +34,10 @@ RewardOffer OpenRewardMenu() {
         offer.bonus = game->totalBonus;
         offer.claimable = game->gameMode == GameMode::SURVIVAL && offer.amount != 0;
     }
-    // A rebirth shows the screen again for the same match; its mission counts once.
+    // A rebirth shows the screen again for the same match; what its first opening records counts once.
     if (game->matchMissionOpen) {
         game->matchMissionOpen = false;
+        if (game->isWin) game->ratingPromptDue = CountWinForRating();
         if (const int mission = MissionOf(game->gameMode); mission != 0)
             DataManager::I()->UpdateDailyMission(mission, 1);
     }
@@ -90,6 +93,62 @@ void LeaveFromPause() {
     game->ClearToMenu();
 }
 
+bool CountWinForRating() {
+    DataManager* data = DataManager::I();
+    int32_t& counter = data->saveData.ratingCounter;
+    if (counter > 11) return false;
+    const bool due = counter % 3 == 0;
+    counter += 1;
+    data->SaveGameData();
+    return due;
+}
+
+bool CanReborn() {
+    const InGameManager* battle = InGameManager::Peek();
+    const int used = battle != nullptr ? battle->RebornCounter : 0;
+    return GameManager::I()->gameMode == GameMode::TOURNAMENT ? used == 0 : used < InGameManager::sMaxReborn;
+}
+
+bool CanOfferVideo() {
+    return DataManager::I()->saveData.rewardVideoView < GameConfig::MAX_VIEW_ADS_REWARD &&
+           AdsManager::I()->IsVideoAvaiable();
+}
+
+RebornOutcome RebornWithDiamonds() {
+    DataManager* data = DataManager::I();
+    if (data->diamond() < 5 || !data->SpendDiamond(5)) return RebornOutcome::NotEnoughDiamonds;
+    if (InGameManager* battle = InGameManager::Peek()) battle->Reborn(0.5f);
+    return RebornOutcome::Revived;
+}
+
+RebornOutcome RebornVideoEnded(AdsVideoEndError end) {
+    if (end != AdsVideoEndError::None) {
+        LeaveResult();
+        return RebornOutcome::Left;
+    }
+    DataManager* data = DataManager::I();
+    GameDataManager::I()->WatchAds("REBORN");
+    data->ViewRewaredAds();
+    data->UpdateDailyMission(4, 1);
+    if (InGameManager* battle = InGameManager::Peek()) battle->Reborn(0.2f);
+    return RebornOutcome::Revived;
+}
+
+void LeaveResult() {
+    GameManager* game = GameManager::I();
+    switch (game->gameMode) {
+        case GameMode::TOURNAMENT: LeaveTournamentMatch(); break;
+        case GameMode::TOWER:
+            game->matchRewardOpen = false;
+            game->ClearToTowerMenu();
+            break;
+        default:
+            game->matchRewardOpen = false;
+            game->ClearToMenu();
+            break;
+    }
+}
+
 std::string SettleHeadless() {
     const BattleResult& result = BattleContext::Current().result;
     if (!result.finished) return "";
@@ -100,12 +159,21 @@ std::string SettleHeadless() {
                 LeaveTournamentMatch();
                 return "";
             }
-            // A won round went back to the bracket; the champion's bracket offers its claim there.
+            // A won round went back to the bracket, whose opening weighs the rating prompt; a champion's
+            // bracket offers its claim there.
+            if (game->NeedShowRating) {
+                game->NeedShowRating = false;
+                game->ratingPromptDue = CountWinForRating();
+            }
             return TournamentManager::I()->CanClaimReward() ? ClaimTournament().message : "";
         case GameMode::TOWER: {
             if (!result.playerWon) {
-                game->ClearToTowerMenu();
+                LeaveResult();
                 return "";
+            }
+            if (game->matchMissionOpen) {
+                game->matchMissionOpen = false;
+                game->ratingPromptDue = CountWinForRating();
             }
             const int stage = TowerManager::I()->CurrentStage();
             const TowerReward reward = ClaimTower();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "modes/TournamentManager.h"
+#include "services/AdsManager.h"
 #include "modes/TowerManager.h"
 
 namespace kestrix {
@@ -40,6 +41,28 @@ TowerReward ClaimTower();
 /// The pause menu's exit: a tournament match counts as lost (back to the bracket), any other
 /// run is cleared back to the mode menu.
 void LeaveFromPause();
+
+/// The rate-the-game rule after a won match, once per match: while the record's counter is 11 or
+/// less it counts the win (saved); true when the prompt is due (the counter was a multiple of 3).
+bool CountWinForRating();
+
+/// How a rebirth offer ended.
+enum class RebornOutcome {
+    Revived,            ///< the fight goes on
+    NotEnoughDiamonds,  ///< "Don't have enought diamond!!"
+    Left,               ///< the video was not watched: the screen acts as its main-menu button
+};
+/// A rebirth is still offered after this defeat: fewer than the battle's most (none used in a tournament).
+[[nodiscard]] bool CanReborn();
+/// A rewarded video can be offered: fewer than the day's most watched and one is available.
+[[nodiscard]] bool CanOfferVideo();
+/// Five diamonds for half the HP back.
+RebornOutcome RebornWithDiamonds();
+/// The rebirth video ended: watched to the end it counts and brings back a fifth of the HP; otherwise
+/// the result screen is left (LeaveResult).
+RebornOutcome RebornVideoEnded(AdsVideoEndError end);
+/// The result screen's main-menu button: the run back to its menu (a tournament match recorded as lost).
+void LeaveResult();
 
 /// What a headless run does in place of the result screen once the battle has finished: the
 /// screen's claim (or, after a defeat, its main-menu button), and for a champion the bracket's claim.

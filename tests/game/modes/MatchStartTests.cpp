@@ -206,6 +206,36 @@ TEST_F(MatchRewardTest, TheModesDailyMissionCountsOncePerMatch) {
     }
 }
 
+TEST_F(MatchRewardTest, TheRatingPromptComesOnTheFirstFourthSeventhAndTenthWin) {
+    std::vector<int> prompts;
+    for (int win = 1; win <= 14; ++win) {
+        Finish(GameMode::VERSUS, GameDifficult::EASY, true);
+        (void)MatchRewards::OpenRewardMenu();
+        (void)MatchRewards::OpenRewardMenu();
+        if (game->ratingPromptDue) prompts.push_back(win);
+    }
+    EXPECT_EQ(prompts, (std::vector<int>{1, 4, 7, 10}));
+    EXPECT_EQ(data->saveData.ratingCounter, 12);
+}
+
+TEST_F(MatchRewardTest, RebirthCostsFiveDiamondsOrAWatchedVideo) {
+    Finish(GameMode::ARCADE, GameDifficult::EASY, false);
+    EXPECT_TRUE(MatchRewards::CanReborn());
+    data->saveData.diamond = 4;
+    EXPECT_EQ(MatchRewards::RebornWithDiamonds(), MatchRewards::RebornOutcome::NotEnoughDiamonds);
+    EXPECT_EQ(data->diamond(), 4);
+    data->saveData.diamond = 5;
+    EXPECT_EQ(MatchRewards::RebornWithDiamonds(), MatchRewards::RebornOutcome::Revived);
+    EXPECT_EQ(data->diamond(), 0);
+
+    const int views = data->saveData.rewardVideoView;
+    EXPECT_EQ(MatchRewards::RebornVideoEnded(AdsVideoEndError::None), MatchRewards::RebornOutcome::Revived);
+    EXPECT_EQ(data->saveData.rewardVideoView, views + 1);
+    EXPECT_EQ(MatchRewards::RebornVideoEnded(AdsVideoEndError::UserCancel), MatchRewards::RebornOutcome::Left);
+    EXPECT_EQ(game->defaultMenu, MenuId::SelectModeMenu) << "an unwatched video leaves as the main-menu button";
+    EXPECT_EQ(MatchRewards::ClaimReward(1), 0) << "a left match pays nothing later";
+}
+
 TEST_F(MatchRewardTest, TournamentResultsGoIntoTheBracketOnce) {
     game->gameDifficult = GameDifficult::MEDIUM;
     TournamentManager* tournament = TournamentManager::I();
