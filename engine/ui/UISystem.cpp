@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextTextureCache.h"
 
@@ -73,6 +74,7 @@ namespace {
 void LayoutTree(RectTransform* node) {
     if (!node->gameObject()->activeInHierarchy()) return;
     node->EnsureLayout();
+    if (LayoutGroup* g = node->layoutGroup(); g != nullptr && g->enabled()) g->Relayout();
     for (Transform* child : node->transform()->children()) {
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) LayoutTree(rt);
     }
@@ -90,6 +92,7 @@ void UISystem::DrawNode(RectTransform* node, UIDrawContext& ctx) {
     GameObject* go = node->gameObject();
     if (!go->activeInHierarchy()) return;
     ++lastVisited_;
+    if (LayoutGroup* lg = node->layoutGroup(); lg != nullptr && lg->enabled()) lg->Relayout();
     const float savedAlpha = ctx.alpha;
     if (CanvasGroup* g = node->canvasGroup(); g != nullptr && g->enabled()) {
         ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
