@@ -50,20 +50,20 @@ bool DefaultSelection::Apply() {
     return false;
 }
 
-void DefaultSelection::OnEnable() { Apply(); }
+// Children become active after their parent's OnEnable, so the choice waits for the frame's LateUpdate;
+// a selection made meanwhile (the menu's own Init) is kept.
+void DefaultSelection::OnEnable() { pending_ = true; }
 
 void DefaultSelection::OnDisable() { pending_ = false; }
 
 void DefaultSelection::LateUpdate() {
+    if (pending_) Apply();
     if (HoldsSelection()) {
         if (restoreLast) {
             const EventSystem* es = FoundEventSystem();
             last_ = es->selected();
         }
-        pending_ = false;
-        return;
     }
-    if (pending_) Apply();
 }
 
 void BackHandler::OnEnable() {

@@ -10,6 +10,9 @@ class GameObject;
 
 /// The element a panel (a menu, a dialog) selects when it becomes active and
 /// nothing inside it is selected, so keys and pads have somewhere to start.
+/// The choice is made in the LateUpdate of the frame it became active in (or
+/// the next frame's, when activated between frames): its children are active by then,
+/// and a selection the menu made itself meanwhile wins.
 /// With `restoreLast` a panel that comes back (the menu above it closed)
 /// selects what was selected in it when it was left. With no `first` (or one
 /// that cannot be reached) it takes the reachable selectable nearest its
