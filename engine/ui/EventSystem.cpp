@@ -604,7 +604,8 @@ bool EventSystem::Submit() {
 bool EventSystem::Cancel() {
     if (inputBlocked()) return false;
     GameObject* sel = selected_.Get();
-    GameObject* target = sel != nullptr && sel->activeInHierarchy() ? UIEvents::FindHandlerUp<ICancelHandler>(sel) : nullptr;
+    GameObject* target =
+        sel != nullptr && sel->activeInHierarchy() ? UIEvents::FindHandlerUp<ICancelHandler>(sel) : nullptr;
     if (target != nullptr) {
         UIEvents::Execute<ICancelHandler>(target, [](ICancelHandler& h) { h.OnCancel(); });
         return true;

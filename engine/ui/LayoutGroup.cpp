@@ -126,7 +126,8 @@ uint64_t GridLayoutGroup::SettingsHash(uint64_t h) const {
     h = MixFloat(h, cellSize.y);
     h = MixFloat(h, spacing.x);
     h = MixFloat(h, spacing.y);
-    return Mix(h, static_cast<uint64_t>(constraint) | (static_cast<uint64_t>(static_cast<uint32_t>(constraintCount)) << 8));
+    return Mix(h, static_cast<uint64_t>(constraint) |
+                      (static_cast<uint64_t>(static_cast<uint32_t>(constraintCount)) << 8));
 }
 
 void GridLayoutGroup::Place(RectTransform& self) {
@@ -135,9 +136,9 @@ void GridLayoutGroup::Place(RectTransform& self) {
     columns_ = ColumnCount();
     rows_ = count == 0 ? 0 : (count + columns_ - 1) / columns_;
     const int usedColumns = std::min(columns_, count);
-    Vector2 block{usedColumns > 0 ? static_cast<float>(usedColumns) * cellSize.x +
-                                        static_cast<float>(usedColumns - 1) * spacing.x
-                                  : 0.0f,
+    Vector2 block{usedColumns > 0
+                      ? static_cast<float>(usedColumns) * cellSize.x + static_cast<float>(usedColumns - 1) * spacing.x
+                      : 0.0f,
                   rows_ > 0 ? static_cast<float>(rows_) * cellSize.y + static_cast<float>(rows_ - 1) * spacing.y
                             : 0.0f};
     if (fitContent) {

@@ -44,7 +44,8 @@ bool DefaultSelection::Apply() {
     if (TrySelect(first.Get())) return true;
     EventSystem* es = EventSystem::Current();
     if (es != nullptr) {
-        if (Selectable* s = es->FirstSelectableIn(gameObject()); s != nullptr && TrySelect(s->gameObject())) return true;
+        if (Selectable* s = es->FirstSelectableIn(gameObject()); s != nullptr && TrySelect(s->gameObject()))
+            return true;
     }
     pending_ = true;
     return false;

@@ -209,6 +209,23 @@ void UISkeleton::Draw(UIDrawContext& ctx) {
     if (s == nullptr || rect_ == nullptr) return;
     Color tint = ctx.Faded(drawColor());
     if (tint.a <= 0.0f) return;
+    if (ctx.clipped) {
+        // Scrolled out of its window: not posed, not built (a long grid draws only what shows).
+        auto corners = rect_->GetWorldCorners();
+        Vector2 p0 = ctx.canvasToScreen.TransformPoint(corners[0]);
+        RectF box{p0.x, p0.y, 0.0f, 0.0f};
+        for (const auto& c : corners) {
+            Vector2 p = ctx.canvasToScreen.TransformPoint(c);
+            float x1 = std::max(box.x + box.w, p.x), y1 = std::max(box.y + box.h, p.y);
+            box.x = std::min(box.x, p.x);
+            box.y = std::min(box.y, p.y);
+            box.w = x1 - box.x;
+            box.h = y1 - box.y;
+        }
+        // A pose may reach past its rectangle (a raised fist): a quarter more on each side.
+        box = {box.x - box.w * 0.25f, box.y - box.h * 0.25f, box.w * 1.5f, box.h * 1.5f};
+        if (!ctx.MayShow(box)) return;
+    }
     const Matrix2D toScreen = ctx.canvasToScreen * SkeletonToCanvas();
     s->state->Apply(*s->skeleton);
     s->skeleton->UpdateWorldTransform();

@@ -68,7 +68,8 @@ TEST_F(LayoutGroupTest, GridPlacesActiveChildrenInRowsFromTheUpperLeft) {
     EXPECT_EQ(grid->rows(), 3);
     // Fitted height: padding + three rows + two gaps; the upper edge stays put (pivot on top).
     EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->size().y, 7.0f + 3 * 50.0f + 2 * 6.0f);
-    EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->worldRect().y + panel->GetComponent<RectTransform>()->size().y,
+    EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->worldRect().y +
+                        panel->GetComponent<RectTransform>()->size().y,
                     600.0f);
 }
 

@@ -219,8 +219,8 @@ TEST_F(UISkeletonTest, SteadyDrawnFramesOfAPreviewGridAllocateNothing) {
 // A fighter selection screen in miniature: a scrolled, masked grid of previews,
 // one selected. KESTRIX_UI_SHOT=<file.png> keeps the picture.
 TEST_F(UISkeletonTest, ScreenshotOfAScrolledPreviewGridWithASelection) {
-    UIImage* panel = UI::CreateImage("Panel", canvas->transform(), Color{0.08f, 0.09f, 0.14f, 0.95f}, {0, 0},
-                                     {760, 520});
+    UIImage* panel =
+        UI::CreateImage("Panel", canvas->transform(), Color{0.08f, 0.09f, 0.14f, 0.95f}, {0, 0}, {760, 520});
     panel->SetRoundedPanel(18);
     UIImage* viewImg = UI::CreateImage("View", panel->transform(), Color{0.04f, 0.05f, 0.08f, 1}, {0, -20}, {700, 420});
     viewImg->gameObject()->AddComponent<RectMask>();
