@@ -11,12 +11,15 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextTextureCache.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISkeleton.h"
 #include "engine/ui/UISystem.h"
 
 using namespace kestrix::engine;
@@ -138,5 +141,61 @@ void BM_UITextChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UITextChange)->Unit(benchmark::kMicrosecond);
+
+// A fighter selection grid: 60 cells in a scrolled, masked view, five columns,
+// `previews` of them carrying an animated skeleton preview. One frame: the
+// world's step (previews advance, layout groups check for changes, the view
+// follows the selection) and the draw-list build.
+void BM_UIFighterGrid(benchmark::State& state) {
+    const int previews = static_cast<int>(state.range(0));
+    World world;
+    GameObject* canvas = UI::CreateCanvas("Canvas");
+    UIImage* view = UI::CreateImage("View", canvas->transform(), Color{0.05f, 0.05f, 0.08f, 1}, {}, {700, 420});
+    view->gameObject()->AddComponent<RectMask>();
+    auto* scroll = view->gameObject()->AddComponent<ScrollView>();
+    GameObject* content = UI::CreateElement("Content", view->transform(), {}, {700, 10});
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->SetPivot({0.5f, 1});
+    crt->SetSizeDelta({0, 10});
+    scroll->content = crt;
+    auto* grid = content->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {124, 170};
+    grid->spacing = {12, 12};
+    grid->constraint = GridConstraint::FixedColumnCount;
+    grid->constraintCount = 5;
+    grid->fitContent = true;
+    for (int i = 0; i < 60; ++i) {
+        Button* cell = UI::CreateButton("Cell", content->transform(), "");
+        if (i >= previews) continue;
+        GameObject* pv = UI::CreateFullScreen("Preview", cell->transform());
+        auto* s = pv->AddComponent<UISkeleton>();
+        s->AddSkeletonSets();
+        s->SetActiveSet(s->ListedSet(i % 3));
+        s->SetAnimation("idle_1_1");
+    }
+    auto& store = world.Service<TextureStore>();
+    DrawList list(DrawSpace::Screen);
+    UISystem& ui = world.Service<UISystem>();
+    auto frame = [&] {
+        world.Step(1.0 / 30.0);
+        list.Clear();
+        ui.BuildDrawList(list, store);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    const uint32_t passes = grid->layoutPasses();
+    uint64_t before = kestrix::bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(list.items().data());
+        ++frames;
+    }
+    state.counters["items"] = static_cast<double>(list.items().size());
+    state.counters["grid_relayouts"] = static_cast<double>(grid->layoutPasses() - passes);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(kestrix::bench::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_UIFighterGrid)->Arg(0)->Arg(15)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

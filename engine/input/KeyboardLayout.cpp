@@ -55,8 +55,9 @@ KeyboardLayout KeyboardLayout::Default() {
     bind(KeyBinding::MenuLeft, {SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
     bind(KeyBinding::MenuRight, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
     bind(KeyBinding::MenuConfirm, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE});
-    bind(KeyBinding::MenuBack, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_BACKSPACE});
-    bind(KeyBinding::Pause, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P});
+    // Android's back key arrives as AC Back and means what Escape means.
+    bind(KeyBinding::MenuBack, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_AC_BACK});
+    bind(KeyBinding::Pause, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_AC_BACK});
     return l;
 }
 

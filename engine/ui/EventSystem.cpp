@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 
@@ -50,6 +51,14 @@ Vector2 RectCenter(const RectTransform* rt) {
     RectF r = rt->worldRect();
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
+
+RectF Intersect(const RectF& a, const RectF& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Inside(const RectF& r, Vector2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h; }
 
 Vector2 DirVector(MoveDirection d) {
     switch (d) {
@@ -108,6 +117,8 @@ void EventSystem::OnWorldShutdown() {
     queue_.clear();
     pointers_.clear();
     selectables_.clear();
+    backHandlers_.clear();
+    blockers_.clear();
 }
 
 // ---- feeding
@@ -209,14 +220,20 @@ void EventSystem::OnPhase(FramePhase phase) {
     }
     ProcessQueued();
     // The interface may have moved under a resting mouse.
+    const bool blocked = inputBlocked();
     for (Pointer& p : pointers_) {
-        if (p.id == kMousePointerId && p.known) UpdateHover(p, Raycast(p.screen));
+        if (p.id == kMousePointerId && p.known) UpdateHover(p, blocked ? nullptr : Raycast(p.screen));
     }
 }
 
 void EventSystem::ProcessQueued() {
     processing_.swap(queue_);  // handlers may feed more; those wait for the next frame
+    ReleaseBlockedPresses();
     for (Queued& q : processing_) {
+        // A handler of the previous event may have raised a block (a click that starts a fade).
+        ReleaseBlockedPresses();
+        const bool blocked = inputBlocked();
+        if (blocked && q.kind != Queued::Kind::Pointer) continue;
         switch (q.kind) {
             case Queued::Kind::Pointer: HandlePointer(q.id, q.phase, q.pos); break;
             case Queued::Kind::Wheel: HandleWheel(q.pos); break;
@@ -230,6 +247,34 @@ void EventSystem::ProcessQueued() {
         }
     }
     processing_.clear();
+    ReleaseBlockedPresses();
+}
+
+// ---- blocking
+
+void EventSystem::BlockInput(const Object* owner) {
+    if (owner == nullptr) return;
+    for (const Ref<Object>& r : blockers_) {
+        if (r.Get() == owner) return;
+    }
+    blockers_.emplace_back(const_cast<Object*>(owner));
+}
+
+void EventSystem::UnblockInput(const Object* owner) {
+    std::erase_if(blockers_, [owner](const Ref<Object>& r) { return r.Get() == nullptr || r.Get() == owner; });
+}
+
+bool EventSystem::inputBlocked() const {
+    if (blockers_.empty()) return false;
+    std::erase_if(blockers_, [](const Ref<Object>& r) { return r.Get() == nullptr; });
+    return !blockers_.empty();
+}
+
+void EventSystem::ReleaseBlockedPresses() {
+    if (!inputBlocked()) return;
+    for (Pointer& p : pointers_) {
+        if (p.down && (p.data.pointerPress || p.data.pointerDrag)) ReleasePointer(p, nullptr, false);
+    }
 }
 
 // ---- hit testing
@@ -256,6 +301,7 @@ Vector2 EventSystem::ToCanvas(Vector2 screen) const {
 bool EventSystem::IsPointerOverUI(int64_t pointerId) const {
     for (const Pointer& p : pointers_) {
         if (p.id != pointerId) continue;
+        if (inputBlocked()) return p.known;  // the block covers the whole screen
         if (p.down && p.data.pointerPress) return true;
         return p.known && Raycast(p.screen) != nullptr;
     }
@@ -341,10 +387,20 @@ void EventSystem::HandlePointer(int64_t id, PointerPhase phase, Vector2 screenPo
     d.position = pos;
     p.screen = screenPos;
     p.known = true;
-    GameObject* hit = Raycast(screenPos);
+    const bool blocked = inputBlocked();
+    GameObject* hit = blocked ? nullptr : Raycast(screenPos);
 
     switch (phase) {
         case PointerPhase::Down: {
+            if (blocked) {
+                // Nothing is pressed, and the selection stays where it was.
+                if (p.down) ReleasePointer(p, nullptr, false);
+                UpdateHover(p, nullptr);
+                p.down = true;
+                d.pressPosition = pos;
+                d.eligibleForClick = false;
+                break;
+            }
             if (p.down) ReleasePointer(p, hit, false);  // a lost up: let go first
             UpdateHover(p, hit);
             p.down = true;
@@ -363,6 +419,7 @@ void EventSystem::HandlePointer(int64_t id, PointerPhase phase, Vector2 screenPo
                 }
             }
             SetSelected(selectable);
+            if (selected_.Get() == selectable) selectionFromPointer_ = true;
             d.pointerPress = press;
             d.pointerDrag = UIEvents::FindHandlerUp<IDragHandler>(hit);
             if (press != nullptr) {
@@ -408,6 +465,7 @@ void EventSystem::HandlePointer(int64_t id, PointerPhase phase, Vector2 screenPo
 }
 
 void EventSystem::HandleWheel(Vector2 delta) {
+    if (inputBlocked()) return;
     Vector2 screen{};
     bool known = false;
     for (const Pointer& p : pointers_) {
@@ -431,6 +489,8 @@ void EventSystem::SetSelected(GameObject* go) {
     GameObject* old = selected_.Get();
     if (old == go) return;
     selected_ = go;
+    ++selectionSerial_;
+    selectionFromPointer_ = false;
     if (old != nullptr) UIEvents::Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
     if (go != nullptr && selected_.Get() == go) {
         UIEvents::Execute<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
@@ -451,12 +511,48 @@ bool EventSystem::Reachable(const Selectable* s) const {
     if (rt == nullptr) return false;
     Canvas* c = rt->canvas();
     if (c == nullptr) return false;
-    // Covered by a popup or out of a scroll view's window: a pointer there would not reach it.
-    GameObject* hit = Raycast(c->CanvasToScreen(RectCenter(rt)));
-    return hit != nullptr && IsSelfOrAncestor(s->gameObject(), hit);
+    if (!CanvasGroup::AllowsRaycasts(s->gameObject())) return false;
+    // The window the masks above leave, and the scroll view that could bring the element into it.
+    const Vector2 centre = RectCenter(rt);
+    RectF window{-1e30f, -1e30f, 2e30f, 2e30f};
+    bool masked = false;
+    const ScrollView* scroller = nullptr;
+    for (const RectTransform* r = rt->parentRect(); r != nullptr; r = r->parentRect()) {
+        if (scroller == nullptr) scroller = r->gameObject()->GetComponent<ScrollView>();
+        if (RectMask* m = r->rectMask(); m != nullptr && m->enabled()) {
+            window = Intersect(window, r->worldRect());
+            masked = true;
+        }
+    }
+    if (!masked || Inside(window, centre)) {
+        // Covered by a popup: a pointer at its centre would not reach it.
+        GameObject* hit = Raycast(c->CanvasToScreen(centre));
+        return hit != nullptr && IsSelfOrAncestor(s->gameObject(), hit);
+    }
+    // Scrolled out of sight: reachable when its scroll view can bring it in and nothing covers the view.
+    if (scroller == nullptr || window.w <= 0.0f || window.h <= 0.0f) return false;
+    Vector2 probe{std::clamp(centre.x, window.x + 0.5f, window.x + window.w - 0.5f),
+                  std::clamp(centre.y, window.y + 0.5f, window.y + window.h - 0.5f)};
+    GameObject* hit = Raycast(c->CanvasToScreen(probe));
+    return hit == nullptr || IsSelfOrAncestor(scroller->gameObject(), hit);
+}
+
+Selectable* EventSystem::FirstSelectableIn(const GameObject* root) const {
+    Selectable* best = nullptr;
+    Vector2 bestPos{};
+    for (Selectable* s : selectables_) {
+        if (!IsSelfOrAncestor(root, s->gameObject()) || !Reachable(s)) continue;
+        Vector2 c = RectCenter(s->rectTransform());
+        if (best == nullptr || c.y > bestPos.y + 0.5f || (std::fabs(c.y - bestPos.y) <= 0.5f && c.x < bestPos.x)) {
+            best = s;
+            bestPos = c;
+        }
+    }
+    return best;
 }
 
 bool EventSystem::Navigate(MoveDirection dir) {
+    if (inputBlocked()) return false;
     UISystem* ui = UISystem::Current();
     if (ui != nullptr) ui->UpdateLayout();
     GameObject* cur = selected_.Get();
@@ -499,18 +595,51 @@ bool EventSystem::Navigate(MoveDirection dir) {
 }
 
 bool EventSystem::Submit() {
+    if (inputBlocked()) return false;
     GameObject* sel = selected_.Get();
     if (sel == nullptr || !sel->activeInHierarchy()) return false;
     return UIEvents::Execute<ISubmitHandler>(sel, [](ISubmitHandler& h) { h.OnSubmit(); });
 }
 
-void EventSystem::Cancel() {
-    GameObject* target = UIEvents::FindHandlerUp<ICancelHandler>(selected_.Get());
+bool EventSystem::Cancel() {
+    if (inputBlocked()) return false;
+    GameObject* sel = selected_.Get();
+    GameObject* target =
+        sel != nullptr && sel->activeInHierarchy() ? UIEvents::FindHandlerUp<ICancelHandler>(sel) : nullptr;
     if (target != nullptr) {
         UIEvents::Execute<ICancelHandler>(target, [](ICancelHandler& h) { h.OnCancel(); });
-        return;
+        return true;
+    }
+    std::erase_if(backHandlers_, [](const BackEntry& e) { return e.owner.Get() == nullptr; });
+    for (size_t i = backHandlers_.size(); i-- > 0;) {
+        GameObject* owner = backHandlers_[i].owner.Get();
+        if (owner == nullptr || !owner->activeInHierarchy() || !backHandlers_[i].onBack) continue;
+        // A copy: the handler may close its menu and change the stack.
+        std::function<void()> run = backHandlers_[i].onBack;
+        run();
+        return true;
     }
     onCancel.Invoke();
+    return false;
+}
+
+void EventSystem::PushBackHandler(GameObject* owner, std::function<void()> onBack) {
+    if (owner == nullptr) return;
+    RemoveBackHandler(owner);
+    backHandlers_.push_back({owner, std::move(onBack)});
+}
+
+void EventSystem::RemoveBackHandler(const GameObject* owner) {
+    std::erase_if(backHandlers_,
+                  [owner](const BackEntry& e) { return e.owner.Get() == nullptr || e.owner.Get() == owner; });
+}
+
+GameObject* EventSystem::TopBackHandler() const {
+    for (size_t i = backHandlers_.size(); i-- > 0;) {
+        GameObject* owner = backHandlers_[i].owner.Get();
+        if (owner != nullptr && owner->activeInHierarchy() && backHandlers_[i].onBack) return owner;
+    }
+    return nullptr;
 }
 
 void EventSystem::HandleMenu(MenuSignal s) {

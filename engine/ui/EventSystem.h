@@ -79,16 +79,47 @@ public:
     bool Navigate(MoveDirection dir);
     /// Confirms the selected element (a button clicks).
     bool Submit();
-    /// Back: the selected element's cancel handler, else `onCancel`.
-    void Cancel();
-    /// Raised by Cancel when nothing selected handles it.
+    /// Back (Escape, the pad's B or Back, Android's back key, an on-screen back
+    /// button that calls it): the selected element's cancel handler, else the
+    /// newest back handler whose owner is active, else `onCancel`. True when a
+    /// handler took it.
+    bool Cancel();
+    /// Raised by Cancel when no handler takes it.
     Event<> onCancel;
+
+    /// Registers `onBack` as the newest back handler of `owner` (a menu, a
+    /// dialog); registering an owner again moves it to the top. Handlers whose
+    /// owner is inactive are passed over; a destroyed owner's handler goes.
+    void PushBackHandler(GameObject* owner, std::function<void()> onBack);
+    void RemoveBackHandler(const GameObject* owner);
+    /// The owner that the next Back would reach (null when none).
+    [[nodiscard]] GameObject* TopBackHandler() const;
     /// Read the input module's menu signals every frame.
     bool readMenuSignals = true;
 
     [[nodiscard]] GameObject* selected() const { return selected_.Get(); }
     void SetSelected(GameObject* go);
+    /// Grows at every change of the selection.
+    [[nodiscard]] uint32_t selectionSerial() const { return selectionSerial_; }
+    /// Whether the last change came from a pointer press (scroll views follow
+    /// only the selection that keys, pads and code move).
+    [[nodiscard]] bool selectionFromPointer() const { return selectionFromPointer_; }
+    /// The reachable selectable inside `root` (itself included) nearest the
+    /// upper-left corner, or null.
+    [[nodiscard]] Selectable* FirstSelectableIn(const GameObject* root) const;
+    /// Whether navigation can reach `s`: active, interactable, and either hit
+    /// by a pointer at its centre or inside a scroll view that is not covered
+    /// (it is scrolled to when selected).
+    [[nodiscard]] bool IsReachable(const Selectable* s) const { return Reachable(s); }
 
+    // ---- blocking (a loading overlay's fade)
+    /// While any owner holds a block, no pointer presses, clicks, wheel,
+    /// navigation, confirm, back or typing reach the interface; presses
+    /// already down are let go without a click. Owners are counted once; a
+    /// destroyed owner's block ends by itself.
+    void BlockInput(const Object* owner);
+    void UnblockInput(const Object* owner);
+    [[nodiscard]] bool inputBlocked() const;
     // ---- queries
     /// Top-most element hit at a draw list pixel, or null.
     [[nodiscard]] GameObject* Raycast(Vector2 screenPos) const;
@@ -140,6 +171,12 @@ private:
     [[nodiscard]] bool IsCaptured(const GameObject* go, int64_t exceptId) const;
     [[nodiscard]] Vector2 ToCanvas(Vector2 screen) const;
     [[nodiscard]] bool Reachable(const Selectable* s) const;
+    void ReleaseBlockedPresses();
+
+    struct BackEntry {
+        Ref<GameObject> owner;
+        std::function<void()> onBack;
+    };
 
     std::vector<Queued> queue_;
     std::vector<Queued> processing_;
@@ -148,6 +185,10 @@ private:
     std::vector<GameObject*> chainScratch_;
     Ref<GameObject> selected_;
     Ref<InputField> focused_;
+    std::vector<BackEntry> backHandlers_;
+    mutable std::vector<Ref<Object>> blockers_;
+    uint32_t selectionSerial_ = 0;
+    bool selectionFromPointer_ = false;
     std::function<Vector2(Vector2)> windowToCanvas_;
     std::function<Vector2(Vector2)> normalizedToCanvas_;
     std::function<void(bool)> textInputHook_;

@@ -21,10 +21,18 @@ struct UIDrawContext {
     Matrix2D canvasToScreen;
     SortKey key;
     float alpha = 1.0f;
+    /// The masks' clip in draw-list pixels (nested masks intersected), when one is on.
+    bool clipped = false;
+    RectF clip{};
 
     /// `local` (lower-left corner, y up) of an element whose canvas matrix is
     /// `world`, textured with `uv` (v0 at the upper edge).
     void Quad(TextureHandle texture, const Matrix2D& world, RectF local, UvRect uv, Color color) const;
+    /// Whether a draw-list pixel box can show at all under the current clip (costly elements skip themselves).
+    [[nodiscard]] bool MayShow(const RectF& screenBox) const {
+        return !clipped || (screenBox.x < clip.x + clip.w && clip.x < screenBox.x + screenBox.w &&
+                            screenBox.y < clip.y + clip.h && clip.y < screenBox.y + screenBox.h);
+    }
     /// The colour with the group alpha applied.
     [[nodiscard]] Color Faded(Color c) const { return {c.r, c.g, c.b, c.a * alpha}; }
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace kestrix::engine {
 
@@ -20,6 +21,8 @@ void RectTransform::OnDestroy() {
     if (mask_ != nullptr) mask_->rect_ = nullptr;
     if (hook_ != nullptr) hook_->hookRect_ = nullptr;
     if (canvasHere_ != nullptr) canvasHere_->rect_ = nullptr;
+    if (layout_ != nullptr) layout_->rect_ = nullptr;
+    layout_ = nullptr;
     graphic_ = nullptr;
     group_ = nullptr;
     mask_ = nullptr;

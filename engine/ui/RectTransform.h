@@ -12,6 +12,7 @@ namespace kestrix::engine {
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class LayoutGroup;
 class RectMask;
 class UIDrawHook;
 
@@ -89,6 +90,7 @@ public:
     [[nodiscard]] CanvasGroup* canvasGroup() const { return group_; }
     [[nodiscard]] RectMask* rectMask() const { return mask_; }
     [[nodiscard]] UIDrawHook* drawHook() const { return hook_; }
+    [[nodiscard]] LayoutGroup* layoutGroup() const { return layout_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -99,6 +101,7 @@ private:
     friend class CanvasGroup;
     friend class RectMask;
     friend class UIDrawHook;
+    friend class LayoutGroup;
 
     void MarkDirty() { dirty_ = true; }
     void Compute(const RectTransform* parent) const;
@@ -124,6 +127,7 @@ private:
     CanvasGroup* group_ = nullptr;
     RectMask* mask_ = nullptr;
     UIDrawHook* hook_ = nullptr;
+    LayoutGroup* layout_ = nullptr;
     Canvas* canvasHere_ = nullptr;  // a Canvas component on this object
 };
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kestrix::engine {
@@ -132,10 +134,96 @@ void ScrollView::SetContentPosition(Vector2 pos) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
+Vector2 ScrollView::ContentPositionShowing(const RectTransform* element) const {
+    RectTransform* c = content.Get();
+    RectTransform* v = View();
+    if (c == nullptr || v == nullptr || element == nullptr) return c != nullptr ? c->anchoredPosition() : Vector2{};
+    Vector2 pos = c->anchoredPosition();
+    RectF vr = v->rect();
+    Matrix2D toView = v->transform()->worldToLocalMatrix();
+    auto corners = element->GetWorldCorners();
+    Vector2 lo = toView.TransformPoint(corners[0]), hi = lo;
+    for (const auto& p : corners) {
+        Vector2 l = toView.TransformPoint(p);
+        lo = {std::min(lo.x, l.x), std::min(lo.y, l.y)};
+        hi = {std::max(hi.x, l.x), std::max(hi.y, l.y)};
+    }
+    lo -= Vector2{followMargin, followMargin};
+    hi += Vector2{followMargin, followMargin};
+    Vector2 delta{};
+    // x: the left edge wins when the element is wider than the window; y: the top edge.
+    if (horizontal) {
+        if (hi.x - lo.x > vr.w || lo.x < vr.x) {
+            delta.x = vr.x - lo.x;
+        } else if (hi.x > vr.x + vr.w) {
+            delta.x = vr.x + vr.w - hi.x;
+        }
+    }
+    if (vertical) {
+        if (hi.y - lo.y > vr.h || hi.y > vr.y + vr.h) {
+            delta.y = vr.y + vr.h - hi.y;
+        } else if (lo.y < vr.y) {
+            delta.y = vr.y - lo.y;
+        }
+    }
+    Vector2 want = pos + delta;
+    if (movementType != MovementType::Unrestricted) want += CalculateOffset(want - pos);
+    return want;
+}
+
+void ScrollView::ScrollIntoView(const RectTransform* element) {
+    following_ = false;
+    velocity_ = {};
+    SetContentPosition(ContentPositionShowing(element));
+}
+
+void ScrollView::FollowSelection(float dt) {
+    if (followSelection) {
+        World* w = World::Current();
+        const EventSystem* es = w != nullptr ? w->FindService<EventSystem>() : nullptr;
+        if (es != nullptr && es->selectionSerial() != seenSelection_) {
+            seenSelection_ = es->selectionSerial();
+            const GameObject* sel = es->selected();
+            RectTransform* c = content.Get();
+            RectTransform* rt = sel != nullptr ? sel->GetComponent<RectTransform>() : nullptr;
+            bool inside = false;
+            for (const RectTransform* r = rt; r != nullptr && c != nullptr; r = r->parentRect()) {
+                if (r == c) inside = r != rt;
+            }
+            if (inside && !es->selectionFromPointer() && !dragging_) {
+                followed_ = rt;
+                following_ = true;
+                followStart_ = c->anchoredPosition();
+                followElapsed_ = 0.0f;
+            }
+        }
+    }
+    if (!following_) return;
+    RectTransform* c = content.Get();
+    RectTransform* target = followed_.Get();
+    if (c == nullptr || target == nullptr || !target->gameObject()->activeInHierarchy() || dragging_) {
+        following_ = false;
+        return;
+    }
+    velocity_ = {};
+    Vector2 want = ContentPositionShowing(target);
+    followElapsed_ += dt;
+    if (followTime <= 0.0f || followElapsed_ >= followTime) {
+        SetContentPosition(want);
+        following_ = false;
+        return;
+    }
+    // Ease out from where it started; the target is taken again each frame, so a layout change is followed.
+    float t = followElapsed_ / followTime;
+    float k = 1.0f - (1.0f - t) * (1.0f - t);
+    SetContentPosition(followStart_ + (want - followStart_) * k);
+}
+
 void ScrollView::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = content.Get();
     RectTransform* v = View();
     if (c == nullptr || v == nullptr) return;
+    following_ = false;
     velocity_ = {};
     dragging_ = true;
     // From where the pointer went down, so the list stays under the finger.
@@ -172,10 +260,12 @@ void ScrollView::OnScroll(PointerEventData& e) {
     Vector2 pos = c->anchoredPosition() + Vector2{-d.x, -d.y} * scrollSensitivity;
     if (movementType != MovementType::Unrestricted) pos += CalculateOffset(pos - c->anchoredPosition());
     velocity_ = {};
+    following_ = false;
     SetContentPosition(pos);
 }
 
 void ScrollView::OnDisable() {
+    following_ = false;
     dragging_ = false;
     velocity_ = {};
     hasPrev_ = false;
@@ -185,8 +275,9 @@ void ScrollView::LateUpdate() {
     RectTransform* c = content.Get();
     if (c == nullptr) return;
     float dt = Time::unscaledDeltaTime();
+    FollowSelection(dt);
     Vector2 pos = c->anchoredPosition();
-    if (!dragging_ && dt > 0.0f) {
+    if (!dragging_ && !following_ && dt > 0.0f) {
         Vector2 off = CalculateOffset({});
         if (off.x != 0.0f || off.y != 0.0f || velocity_.x != 0.0f || velocity_.y != 0.0f) {
             const bool enabled[2] = {horizontal, vertical};

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextTextureCache.h"
 
@@ -73,6 +74,7 @@ namespace {
 void LayoutTree(RectTransform* node) {
     if (!node->gameObject()->activeInHierarchy()) return;
     node->EnsureLayout();
+    if (LayoutGroup* g = node->layoutGroup(); g != nullptr && g->enabled()) g->Relayout();
     for (Transform* child : node->transform()->children()) {
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) LayoutTree(rt);
     }
@@ -90,11 +92,14 @@ void UISystem::DrawNode(RectTransform* node, UIDrawContext& ctx) {
     GameObject* go = node->gameObject();
     if (!go->activeInHierarchy()) return;
     ++lastVisited_;
+    if (LayoutGroup* lg = node->layoutGroup(); lg != nullptr && lg->enabled()) lg->Relayout();
     const float savedAlpha = ctx.alpha;
     if (CanvasGroup* g = node->canvasGroup(); g != nullptr && g->enabled()) {
         ctx.alpha = g->ignoreParentGroups ? g->alpha : ctx.alpha * g->alpha;
     }
     bool clipped = false;
+    const bool savedClipped = ctx.clipped;
+    const RectF savedClip = ctx.clip;
     if (RectMask* m = node->rectMask(); m != nullptr && m->enabled()) {
         auto corners = node->GetWorldCorners();
         Vector2 first = ctx.canvasToScreen.TransformPoint(corners[0]);
@@ -108,6 +113,15 @@ void UISystem::DrawNode(RectTransform* node, UIDrawContext& ctx) {
         }
         ctx.list.PushClip({x0, y0, x1 - x0, y1 - y0});
         clipped = true;
+        RectF own{x0, y0, x1 - x0, y1 - y0};
+        if (ctx.clipped) {
+            float ix0 = std::max(own.x, ctx.clip.x), iy0 = std::max(own.y, ctx.clip.y);
+            float ix1 = std::min(own.x + own.w, ctx.clip.x + ctx.clip.w);
+            float iy1 = std::min(own.y + own.h, ctx.clip.y + ctx.clip.h);
+            own = {ix0, iy0, std::max(0.0f, ix1 - ix0), std::max(0.0f, iy1 - iy0)};
+        }
+        ctx.clip = own;
+        ctx.clipped = true;
     }
     if (Graphic* g = node->graphic(); g != nullptr && g->isActiveAndEnabled()) {
         g->Draw(ctx);
@@ -119,6 +133,8 @@ void UISystem::DrawNode(RectTransform* node, UIDrawContext& ctx) {
     if (UIDrawHook* hook = node->drawHook()) hook->DrawAfterChildren(ctx);
     if (clipped) ctx.list.PopClip();
     ctx.alpha = savedAlpha;
+    ctx.clipped = savedClipped;
+    ctx.clip = savedClip;
 }
 
 void UISystem::BuildDrawList(DrawList& list, TextureStore& textures) {
