@@ -24,6 +24,8 @@
 #include "save/SaveProfile.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
+#include "ui/menus/CanvasManager.h"
+#include "ui/menus/GenericDialogs.h"
 
 #include <cinttypes>
 
@@ -203,8 +205,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (parsed.options.printMenus) CanvasManager::SetMenuLog(stdout);
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
+    ExitGameDialog::SetQuitHandler([&host] { host.RequestQuit(0); });
     engine::Presentation presentation(host);
     if (!presentation.Init()) return 1;
     if (parsed.options.viewer) {

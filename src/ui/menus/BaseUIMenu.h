@@ -63,7 +63,8 @@ public:
 protected:
     ~SingletonUI() override {
         engine::World* w = this->ownerWorld();
-        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this)) w->SetSingleInstance(Slot(), nullptr);
+        if (w != nullptr && w->SingleInstance(Slot()) == static_cast<void*>(this))
+            w->SetSingleInstance(Slot(), nullptr);
     }
 
 private:

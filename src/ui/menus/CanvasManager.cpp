@@ -75,7 +75,8 @@ engine::Transform* CanvasManager::LayerContainer(eUILayer layer) const {
 
 std::vector<engine::Ref<BaseUIMenu>>& CanvasManager::Cache(std::string_view identifier) {
     auto it = UICached.find(identifier);
-    if (it == UICached.end()) it = UICached.emplace(std::string(identifier), std::vector<engine::Ref<BaseUIMenu>>{}).first;
+    if (it == UICached.end())
+        it = UICached.emplace(std::string(identifier), std::vector<engine::Ref<BaseUIMenu>>{}).first;
     return it->second;
 }
 

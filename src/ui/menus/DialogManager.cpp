@@ -178,7 +178,8 @@ void DialogManager::DoHide(BaseDialog* dialog, const DialogCallback* callback) {
     dialogStack.erase(std::remove_if(dialogStack.begin(), dialogStack.end(),
                                      [&](const engine::Ref<BaseDialog>& d) { return !d || d.Get() == dialog; }),
                       dialogStack.end());
-    if (dialogPool != nullptr && dialogPool->IsSpawned(dialog->gameObject())) (void)dialogPool->Despawn(dialog->gameObject());
+    if (dialogPool != nullptr && dialogPool->IsSpawned(dialog->gameObject()))
+        (void)dialogPool->Despawn(dialog->gameObject());
     // What the dialog loaded for itself goes with it.
     if (!dialog->texturesUnloadWhenDestroy.empty()) {
         auto& store = ownerWorld()->Service<engine::TextureStore>();

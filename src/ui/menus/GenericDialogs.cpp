@@ -38,7 +38,8 @@ void Run(const DialogCallback& action) {
 
 void MessageDialog::Awake() {
     BaseDialog::Awake();
-    BindButton(gameObject(), "OkButton", [this] { OnBack(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "OkButton", [this] { OnBack(); }, MenuSoundIndex::None);
 }
 
 void MessageDialog::Setup(const DialogParams* dialogParams) {
@@ -57,8 +58,10 @@ void MessageDialog::OnBack() {
 
 void YesNoDialog::Awake() {
     BaseDialog::Awake();
-    BindButton(gameObject(), "YesButton", [this] { OnYes(); }, MenuSoundIndex::None);
-    BindButton(gameObject(), "NoButton", [this] { OnNo(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "YesButton", [this] { OnYes(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "NoButton", [this] { OnNo(); }, MenuSoundIndex::None);
 }
 
 void YesNoDialog::Setup(const DialogParams* dialogParams) {
@@ -86,7 +89,8 @@ void MessageWithOptionDialog::Awake() {
     BaseDialog::Awake();
     optionButton = FindNode<engine::Button>(gameObject(), "OptionButton");
     adsText = FindNode(gameObject(), "AdsMarker");
-    BindButton(gameObject(), "BackButton", [this] { OnBack(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "BackButton", [this] { OnBack(); }, MenuSoundIndex::None);
 }
 
 void MessageWithOptionDialog::Setup(const DialogParams* dialogParams) {
@@ -126,7 +130,8 @@ void MessageWithOptionDialog::OnBack() {
 
 void HelpDialog::Awake() {
     BaseDialog::Awake();
-    BindButton(gameObject(), "CloseButton", [this] { OnBack(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "CloseButton", [this] { OnBack(); }, MenuSoundIndex::None);
 }
 
 void HelpDialog::WalkIn() {
@@ -139,13 +144,16 @@ void HelpDialog::WalkOut() {
 
 void InGameHelpDialog::Awake() {
     BaseDialog::Awake();
-    BindButton(gameObject(), "CloseButton", [this] { OnBack(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "CloseButton", [this] { OnBack(); }, MenuSoundIndex::None);
 }
 
 void ExitGameDialog::Awake() {
     BaseDialog::Awake();
-    BindButton(gameObject(), "OkButton", [this] { OnOK(); }, MenuSoundIndex::None);
-    BindButton(gameObject(), "CancelButton", [this] { OnCancel(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "OkButton", [this] { OnOK(); }, MenuSoundIndex::None);
+    BindButton(
+        gameObject(), "CancelButton", [this] { OnCancel(); }, MenuSoundIndex::None);
 }
 
 void ExitGameDialog::OnOK() {

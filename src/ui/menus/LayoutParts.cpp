@@ -27,9 +27,8 @@ void LayoutGroup::Relayout() {
         r->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
         r->SetPivot({0.0f, 1.0f});
         r->SetSizeDelta(cell);
-        r->SetAnchoredPosition(
-            {padding.x + static_cast<float>(col) * (cell.x + spacing.x),
-             -(padding.y + static_cast<float>(row) * (cell.y + spacing.y))});
+        r->SetAnchoredPosition({padding.x + static_cast<float>(col) * (cell.x + spacing.x),
+                                -(padding.y + static_cast<float>(row) * (cell.y + spacing.y))});
         ++i;
     }
 }
@@ -67,9 +66,7 @@ void LayoutPicture::Draw(engine::UIDrawContext& ctx) {
                     ctx.textures.Register(name, tex);
                 }
                 break;
-            case Kind::File:
-                tex = ctx.textures.Load(path);
-                break;
+            case Kind::File: tex = ctx.textures.Load(path); break;
         }
         sprite = engine::Sprite::Whole(tex);
     }

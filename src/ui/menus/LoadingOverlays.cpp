@@ -47,28 +47,23 @@ void LoadUIView::Show(bool on) {
 }
 
 bool LoadUIView::StartLoadView(std::function<void()> callback) {
-    if (state_ == State::FadingIn || state_ == State::Shown) return false;
-    tween_.Kill();
-    // Leftover end callbacks of a fade-out cut short still run: their callers are waiting for them.
-    if (state_ == State::FadingOut) Finish();
+    // Presses under the veil never get here; this refuses the rest (code, a tap in the same frame).
+    if (state_ != State::Hidden) return false;
     state_ = State::FadingIn;
     startCallback_ = std::move(callback);
     Show(true);
     engine::CanvasGroup* group = canv.Get();
-    tween_ = engine::Tween::Fade(&group->alpha, 1.0f, kFadeSeconds)
-                 .SetRealtime()
-                 .BindTo(this)
-                 .OnComplete([this] {
-                     state_ = State::Shown;
-                     std::function<void()> cb = std::move(startCallback_);
-                     startCallback_ = nullptr;
-                     if (cb) cb();
-                     // An end asked for while fading in (a push that came early) happens now.
-                     if (endPending_ && state_ == State::Shown) {
-                         endPending_ = false;
-                         FadeOut();
-                     }
-                 });
+    tween_ = engine::Tween::Fade(&group->alpha, 1.0f, kFadeSeconds).SetRealtime().BindTo(this).OnComplete([this] {
+        state_ = State::Shown;
+        std::function<void()> cb = std::move(startCallback_);
+        startCallback_ = nullptr;
+        if (cb) cb();
+        // An end asked for while fading in (a push that came early) happens now.
+        if (endPending_ && state_ == State::Shown) {
+            endPending_ = false;
+            FadeOut();
+        }
+    });
     return true;
 }
 
@@ -197,7 +192,8 @@ T* BuildLoadingScreen(engine::Transform* parent, const char* name) {
     picture->from = Hex("#1d1a2b");
     picture->to = Hex("#07060b");
     picture->color = Color{1, 1, 1, 0};
-    engine::Text* title = hud::Label("Title", root->transform(), "KESTRIX", 120, engine::FontFace::Title, Hex(hud::kAccent), 0);
+    engine::Text* title =
+        hud::Label("Title", root->transform(), "KESTRIX", 120, engine::FontFace::Title, Hex(hud::kAccent), 0);
     title->SetAlignment(engine::TextAnchor::MiddleCenter);
     hud::Place(title->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {800, 140});
     engine::UIImage* track = hud::Panel("ProgressTrack", root->transform(), Hex("#2a2833", 0.95f), 8);
@@ -205,8 +201,8 @@ T* BuildLoadingScreen(engine::Transform* parent, const char* name) {
     engine::UIImage* bar = hud::Image("ProgressBar", track->transform(), Hex(hud::kAccent));
     bar->rectTransform()->SetFullScreen();
     bar->type = engine::ImageType::Filled;
-    engine::Text* progress = hud::Label("ProgressText", root->transform(), "Loading... 0%", 26, engine::FontFace::Body,
-                                        Hex(hud::kPaper), 0);
+    engine::Text* progress =
+        hud::Label("ProgressText", root->transform(), "Loading... 0%", 26, engine::FontFace::Body, Hex(hud::kPaper), 0);
     progress->SetAlignment(engine::TextAnchor::MiddleCenter);
     hud::Place(progress->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 150}, {640, 40});
     T* screen = root->AddComponent<T>();

@@ -19,8 +19,8 @@ namespace kestrix {
 
 /// The navigation overlay between menus: a dark full-screen veil that fades in over 0.3 s before a
 /// menu change and out over 0.3 s after it (at once while the game is paused). While it shows it
-/// takes every press, and a second StartLoadView before the first has ended is refused, so a
-/// double tap cannot navigate twice. Fades run on real time (headless: the virtual clock).
+/// takes every press, and StartLoadView is refused until the overlay has gone again, so a double
+/// tap cannot navigate twice. Fades run on real time (headless: the virtual clock).
 ///
 /// This is the one place that blocks navigation input; when the event system gets a blocker of
 /// its own, IsBlocking is what should feed it.
@@ -34,8 +34,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// Shows the overlay and runs `callback` once it is opaque. False (nothing runs) while an
-    /// earlier navigation has not ended.
+    /// Shows the overlay and runs `callback` once it is opaque. False (nothing runs) while the
+    /// overlay is still up from an earlier navigation, fading in or out.
     bool StartLoadView(std::function<void()> callback = nullptr);
     /// Fades the overlay out, then runs `callback` and hides it; at once when the time scale is 0
     /// or nothing shows. Asked while still fading in, it waits for the fade-in (and its callback).

@@ -26,13 +26,13 @@ KX_RECORD_ENUM(LayoutNodeKind, {LayoutNodeKind::Node, "node"}, {LayoutNodeKind::
                {LayoutNodeKind::Image, "image"}, {LayoutNodeKind::Text, "text"}, {LayoutNodeKind::Button, "button"},
                {LayoutNodeKind::Grid, "grid"}, {LayoutNodeKind::List, "list"}, {LayoutNodeKind::Scroll, "scroll"},
                {LayoutNodeKind::Skeleton, "skeleton"})
-KX_RECORD_ENUM(LayoutFont, {LayoutFont::Title, "title"}, {LayoutFont::Body, "body"},
-               {LayoutFont::BodyBold, "bodyBold"}, {LayoutFont::BodyMedium, "bodyMedium"})
+KX_RECORD_ENUM(LayoutFont, {LayoutFont::Title, "title"}, {LayoutFont::Body, "body"}, {LayoutFont::BodyBold, "bodyBold"},
+               {LayoutFont::BodyMedium, "bodyMedium"})
 KX_RECORD_ENUM(LayoutImageKind, {LayoutImageKind::Plain, "plain"}, {LayoutImageKind::Panel, "panel"},
                {LayoutImageKind::Gradient, "gradient"}, {LayoutImageKind::Glow, "glow"},
                {LayoutImageKind::File, "file"})
-KX_RECORD_ENUM(eUILayer, {eUILayer::Background, "Background"}, {eUILayer::Menu, "Menu"},
-               {eUILayer::Popup, "Popup"}, {eUILayer::AlwaysOnTop, "AlwaysOnTop"})
+KX_RECORD_ENUM(eUILayer, {eUILayer::Background, "Background"}, {eUILayer::Menu, "Menu"}, {eUILayer::Popup, "Popup"},
+               {eUILayer::AlwaysOnTop, "AlwaysOnTop"})
 KX_RECORD_ENUM(engine::TextAnchor, {engine::TextAnchor::UpperLeft, "UpperLeft"},
                {engine::TextAnchor::UpperCenter, "UpperCenter"}, {engine::TextAnchor::UpperRight, "UpperRight"},
                {engine::TextAnchor::MiddleLeft, "MiddleLeft"}, {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
@@ -86,7 +86,8 @@ bool ValidColor(const std::string& text) {
 
 void CheckNode(const LayoutNodeDoc& d, const std::string& where, ParseState& s) {
     auto color = [&](const char* field, const std::string& value) {
-        if (!ValidColor(value)) s.Problem(where + ": field '" + field + "' is \"" + value + "\", expected #rrggbb or #rrggbbaa");
+        if (!ValidColor(value))
+            s.Problem(where + ": field '" + field + "' is \"" + value + "\", expected #rrggbb or #rrggbbaa");
     };
     color("color", d.color);
     if (d.text) color("text.color", d.text->color);
@@ -110,8 +111,7 @@ bool ParseNode(const nlohmann::json& j, LayoutNode& out, const std::string& at, 
     }
     std::string name;
     if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
-    const std::string where =
-        std::string(s.context) + (name.empty() ? ": " + at : ": node '" + name + "'");
+    const std::string where = std::string(s.context) + (name.empty() ? ": " + at : ": node '" + name + "'");
     if (name.empty()) s.Problem(where + ": needs a non-empty 'name'");
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!s.known.count(it.key())) s.Problem(where + ": unknown member '" + it.key() + "'");
@@ -327,11 +327,13 @@ std::optional<UILayout> UILayoutLoader::ReadFile(std::string_view resourcePath, 
 }
 
 std::shared_ptr<const UILayout> UILayoutLoader::Load(std::string_view resourcePath) {
-    return engine::AssetCache::Load<UILayout>(resourcePath, [&](const nlohmann::json& doc) -> std::shared_ptr<UILayout> {
-        std::vector<std::string> problems;
-        auto layout = Parse(doc, resourcePath, problems);
-        return layout ? std::make_shared<UILayout>(std::move(*layout)) : nullptr;
-    });
+    return engine::AssetCache::Load<UILayout>(resourcePath,
+                                              [&](const nlohmann::json& doc) -> std::shared_ptr<UILayout> {
+                                                  std::vector<std::string> problems;
+                                                  auto layout = Parse(doc, resourcePath, problems);
+                                                  return layout ? std::make_shared<UILayout>(std::move(*layout))
+                                                                : nullptr;
+                                              });
 }
 
 engine::GameObject* UILayoutLoader::Build(const UILayout& layout, engine::Transform* parent) {
@@ -372,7 +374,8 @@ bool SetNodeText(engine::GameObject* root, std::string_view name, std::string_vi
     }
     auto* t = go->GetComponent<engine::Text>();
     if (t == nullptr) {
-        if (engine::Transform* label = go->transform()->Find("Text")) t = label->gameObject()->GetComponent<engine::Text>();
+        if (engine::Transform* label = go->transform()->Find("Text"))
+            t = label->gameObject()->GetComponent<engine::Text>();
     }
     if (t == nullptr) {
         layout_detail::ReportMissing(root, name, "has no text");

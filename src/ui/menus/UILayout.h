@@ -51,8 +51,8 @@ struct LayoutTextDoc {
 
 struct LayoutImageDoc {
     LayoutImageKind kind = LayoutImageKind::Plain;
-    float radius = 0.0f;   ///< panel corners, canvas units
-    std::string from;      ///< gradient colours
+    float radius = 0.0f;  ///< panel corners, canvas units
+    std::string from;     ///< gradient colours
     std::string to;
     bool vertical = true;  ///< gradient from top (from) to bottom (to)
     std::string path;      ///< file: resource path of a PNG
@@ -92,8 +92,8 @@ struct LayoutNodeDoc {
     std::optional<LayoutImageDoc> image;
     std::optional<LayoutGroupDoc> layout;
     std::optional<LayoutScrollDoc> scroll;
-    std::string skeleton;    ///< skeleton placeholder: the set it will show
-    bool focusLook = true;   ///< buttons: the focused one takes the accent fill, grows and is marked
+    std::string skeleton;   ///< skeleton placeholder: the set it will show
+    bool focusLook = true;  ///< buttons: the focused one takes the accent fill, grows and is marked
     bool interactable = true;
 };
 

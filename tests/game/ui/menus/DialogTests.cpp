@@ -114,7 +114,7 @@ TEST_F(DialogTest, HidingADialogUnderTheTopLogsThreeLinesAndChangesNothing) {
     engine::LogCapture log;
     DialogManager::HideAndRun(under, [&] { ran = true; });
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[DialogManager] Hide wrong dialog!!!",
-                                                      "Current dialog: YesNoDialog", "Hide dialog: MessageDialog"}));
+                                                     "Current dialog: YesNoDialog", "Hide dialog: MessageDialog"}));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(under->gameObject()->activeSelf());
     EXPECT_EQ(DialogManager::CurrentDialog(), over);
