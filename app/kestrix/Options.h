@@ -32,6 +32,7 @@ struct Options {
     std::string replayPath;        // --replay: play a replay back and check its final state
     bool printHashes = false;      ///< one state-hash line per frame
     bool printEvents = false;      ///< one JSON line per battle event
+    bool printMenus = false;       ///< "menu: push NAME" / "menu: pop NAME" lines
     bool deviceId = false;         ///< --device-id: print the device id and exit
     bool dumpSave = false;         ///< --dump-save: print the decoded save and progress record
     bool resetSave = false;        ///< --reset-save: delete the save files and the progress record

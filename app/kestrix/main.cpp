@@ -27,6 +27,8 @@
 #include "services/LocalNotificationManager.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
+#include "ui/menus/CanvasManager.h"
+#include "ui/menus/GenericDialogs.h"
 
 #include <cinttypes>
 
@@ -226,8 +228,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (parsed.options.printMenus) CanvasManager::SetMenuLog(stdout);
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
+    ExitGameDialog::SetQuitHandler([&host] { host.RequestQuit(0); });
     engine::Presentation presentation(host);
     if (!presentation.Init()) return 1;
     if (parsed.options.viewer) {

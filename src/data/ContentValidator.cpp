@@ -14,6 +14,7 @@
 #include "fighters/CharacterInfo.h"
 #include "fighters/FighterTemplates.h"
 #include "modes/TowerManager.h"
+#include "ui/menus/UILayout.h"
 
 namespace kestrix {
 namespace {
@@ -45,6 +46,7 @@ public:
         CheckBodies();
         CheckEffects();
         CheckAvatars();
+        CheckLayouts();
         return std::move(problems_);
     }
 
@@ -416,6 +418,16 @@ private:
         for (const auto& img : images) {
             std::string path = "UI/MenuAvatar/" + img;
             if (!Resources::Exists(path, {".png"})) Problem("avatar '" + path + "' does not exist");
+        }
+    }
+
+    // Every menu and dialog layout, as the menus read it.
+    void CheckLayouts() {
+        for (const std::string& path : Resources::ListDir("Prefabs/UI")) {
+            std::vector<std::string> problems;
+            engine::LogCapture quiet;  // the loader logs what it reports
+            (void)UILayoutLoader::ReadFile(path, problems);
+            for (auto& p : problems) Problem(std::move(p));
         }
     }
 
