@@ -1,0 +1,9 @@
+#include "ui/screens/Screens.h"
+
+namespace kestrix {
+
+void RegisterShellScreens() {
+    // One line per group of screens; a screen without a registered class is a plain menu of its layout.
+}
+
+}  // namespace kestrix
