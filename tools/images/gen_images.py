@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the fighters' menu avatars and the interface icons into content/UI/.
+"""Draws the fighters' menu avatars, the interface icons and the menu art into content/UI/.
 
 Run from anywhere: python3 tools/images/gen_images.py [--only NAME ...] [--sheet PATH]
 Standard library only; the output is byte-for-byte repeatable.
@@ -18,11 +18,13 @@ sys.path.insert(0, HERE)
 from raster import png_bytes  # noqa: E402
 import avatars  # noqa: E402
 import icons  # noqa: E402
+import menus  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 CONTENT = os.path.join(ROOT, "content")
 AVATAR_DIR = os.path.join(CONTENT, "UI", "MenuAvatar")
 ICON_DIR = os.path.join(CONTENT, "UI", "Icons")
+MENU_DIR = os.path.join(CONTENT, "UI", "Menu")
 
 
 def family(image):
@@ -107,27 +109,31 @@ def run_job(job):
     kind, name = job[0], job[1]
     if kind == "avatar":
         rows = avatars.render_avatar(*job[2:])
-        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, rows
+        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, avatars.SIZE, rows, False
     if kind == "stickman":
         rows = icons.stickman_avatar(job[2])
-        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, rows
+        return os.path.join(AVATAR_DIR, name + ".png"), avatars.SIZE, avatars.SIZE, rows, False
+    if kind == "menu":
+        folder, render = menus.ITEMS[name]
+        w, h, rows, opaque = render()
+        return os.path.join(CONTENT, "UI", folder, name + ".png"), w, h, rows, opaque
     size, rows = icons.ICONS[name]()
-    return os.path.join(ICON_DIR, name + ".png"), size, rows
+    return os.path.join(ICON_DIR, name + ".png"), size, size, rows, False
 
 
 def contact_sheet(results, path, cell=128, cols=8):
     """Overview of every output, half size, for eyeballing (not shipped)."""
-    items = [(p, s, r) for p, s, r in results]
+    items = results
     rows_n = (len(items) + cols - 1) // cols
     W, H = cols * cell, rows_n * cell
     canvas = [bytearray([40, 40, 48, 255] * W) for _ in range(H)]
-    for i, (_, size, rows) in enumerate(items):
+    for i, (_, w, h, rows, _) in enumerate(items):
         ox, oy = (i % cols) * cell, (i // cols) * cell
-        step = max(1, size // cell)
-        for y in range(min(cell, size // step)):
+        step = max(1, -(-max(w, h) // cell))
+        for y in range(min(cell, h // step)):
             src = rows[y * step]
             line = canvas[oy + y]
-            for x in range(min(cell, size // step)):
+            for x in range(min(cell, w // step)):
                 o = x * step * 4
                 a = src[o + 3]
                 d = (ox + x) * 4
@@ -144,19 +150,21 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = ap.parse_args()
 
-    jobs = plan_avatars() + [("icon", name) for name in icons.ICONS]
+    # the backdrops are the slowest jobs: start them first
+    jobs = [("menu", name) for name in menus.ITEMS] + plan_avatars() + [("icon", name) for name in icons.ICONS]
     if args.only:
         jobs = [j for j in jobs if j[1] in args.only]
     os.makedirs(AVATAR_DIR, exist_ok=True)
     os.makedirs(ICON_DIR, exist_ok=True)
+    os.makedirs(MENU_DIR, exist_ok=True)
     if args.jobs > 1 and len(jobs) > 1:
         with ProcessPoolExecutor(max_workers=args.jobs) as ex:
             results = list(ex.map(run_job, jobs))
     else:
         results = [run_job(j) for j in jobs]
-    for path, size, rows in results:
+    for path, w, h, rows, opaque in results:
         with open(path, "wb") as f:
-            f.write(png_bytes(size, size, rows))
+            f.write(menus.png_rgb(w, h, rows) if opaque else png_bytes(w, h, rows))
     if args.sheet:
         contact_sheet(results, args.sheet)
     print("wrote %d images under %s" % (len(results), os.path.relpath(os.path.join(CONTENT, "UI"), ROOT)))

@@ -166,25 +166,30 @@ def runs(m):
 
 
 class Canvas:
-    """Premultiplied RGBA at size*ss pixels; coordinates given in output pixels."""
+    """Premultiplied RGBA at size*ss pixels; coordinates given in output pixels.
 
-    def __init__(self, size, ss=3):
+    `size` is the width; `height` defaults to it (square avatars and icons).
+    """
+
+    def __init__(self, size, ss=3, height=None):
         self.size = size
+        self.height = size if height is None else height
         self.ss = ss
         self.n = size * ss
+        self.nh = self.height * ss
         self.full = (1 << self.n) - 1
-        self.ch = [[bytearray(self.n) for _ in range(self.n)] for _ in range(4)]
+        self.ch = [[bytearray(self.n) for _ in range(self.nh)] for _ in range(4)]
 
     # -- masks in output units
     def empty(self):
-        return [0] * self.n
+        return [0] * self.nh
 
     def poly(self, pts):
         n, s = self.n, self.ss
         P = [(x * s, y * s) for x, y in pts]
         ys = [p[1] for p in P]
         y_lo = max(0, int(math.floor(min(ys))))
-        y_hi = min(n, int(math.ceil(max(ys))) + 1)
+        y_hi = min(self.nh, int(math.ceil(max(ys))) + 1)
         cross = {}
         m = len(P)
         for i in range(m):
@@ -199,7 +204,7 @@ class Canvas:
             k = (x1 - x0) / (y1 - y0)
             for r in range(r0, r1):
                 cross.setdefault(r, []).append(x0 + (r + 0.5 - y0) * k)
-        rows = [0] * n
+        rows = [0] * self.nh
         for r, xs in cross.items():
             xs.sort()
             v = 0
@@ -239,26 +244,26 @@ class Canvas:
         return m_or(*parts)
 
     def below(self, y):
-        r = max(0, min(self.n, int(math.ceil(y * self.ss - 0.5))))
-        return [0] * r + [self.full] * (self.n - r)
+        r = max(0, min(self.nh, int(math.ceil(y * self.ss - 0.5))))
+        return [0] * r + [self.full] * (self.nh - r)
 
     def above(self, y):
-        r = max(0, min(self.n, int(math.ceil(y * self.ss - 0.5))))
-        return [self.full] * r + [0] * (self.n - r)
+        r = max(0, min(self.nh, int(math.ceil(y * self.ss - 0.5))))
+        return [self.full] * r + [0] * (self.nh - r)
 
     def right_of(self, x):
         c = max(0, min(self.n, int(math.ceil(x * self.ss - 0.5))))
         v = self.full & ~((1 << c) - 1)
-        return [v] * self.n
+        return [v] * self.nh
 
     def left_of(self, x):
         c = max(0, min(self.n, int(math.ceil(x * self.ss - 0.5))))
-        return [(1 << c) - 1] * self.n
+        return [(1 << c) - 1] * self.nh
 
     def shift(self, m, dx, dy):
         """Mask moved by (dx, dy) output pixels."""
         sx, sy = int(round(dx * self.ss)), int(round(dy * self.ss))
-        full, n = self.full, self.n
+        full, n = self.full, self.nh
         if sx > 0:
             rows = [(v << sx) & full for v in m]
         elif sx < 0:
@@ -276,7 +281,7 @@ class Canvas:
         r = int(round(r * self.ss))
         if r <= 0:
             return list(m)
-        full, n = self.full, self.n
+        full, n = self.full, self.nh
         widths = [int(math.floor(math.sqrt(max(0.0, (r + 0.5) ** 2 - dy * dy)))) for dy in range(r + 1)]
         need = set(widths)
         hd = {0: list(m)}
@@ -337,7 +342,7 @@ class Canvas:
 
     # -- output
     def rgba_rows(self):
-        ss, size = self.ss, self.size
+        ss, size = self.ss, self.height
         area = ss * ss
         half = area // 2
         out_ch = []
@@ -363,7 +368,7 @@ class Canvas:
             if min(a) < 255:
                 r, g, b = ([0 if aa == 0 else min(255, (v * 255 + aa // 2) // aa) for v, aa in zip(ch, a)]
                            for ch in (r, g, b))
-            line = bytearray(size * 4)
+            line = bytearray(self.size * 4)
             line[0::4] = bytes(r)
             line[1::4] = bytes(g)
             line[2::4] = bytes(b)
