@@ -631,4 +631,29 @@ void SkeletonData::ClearCache() {
     cache.entries.clear();
 }
 
+int ReadSkeletonSetIndex(std::string_view indexPath, const std::function<int(const std::string&)>& add,
+                         std::vector<int>& listed) {
+    Resources::Json doc = Resources::LoadJson(indexPath);
+    if (!doc) return 0;
+    auto it = doc->find("sets");
+    if (it == doc->end() || !it->is_array()) {
+        Log::Error("skeleton set index %.*s: \"sets\" must be an array", static_cast<int>(indexPath.size()),
+                   indexPath.data());
+        return 0;
+    }
+    int added = 0;
+    for (const auto& path : *it) {
+        int set = -1;
+        if (path.is_string()) {
+            set = add(path.get<std::string>());
+        } else {
+            Log::Error("skeleton set index %.*s: entry %d is not a resource path", static_cast<int>(indexPath.size()),
+                       indexPath.data(), static_cast<int>(listed.size()));
+        }
+        listed.push_back(set);
+        if (set >= 0) ++added;
+    }
+    return added;
+}
+
 }  // namespace kestrix::engine

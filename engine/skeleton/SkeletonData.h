@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,5 +178,11 @@ private:
     std::vector<EventData> events_;
     std::vector<std::string> attachmentNames_;
 };
+
+/// Reads a skeleton set index ("sets": an array of resource paths) and calls `add` for each path in
+/// order; `listed` gets one entry per index entry: what `add` returned, -1 for an entry that is not a
+/// path. Returns how many `add` calls succeeded (returned 0 or more); a bad index is one log line.
+int ReadSkeletonSetIndex(std::string_view indexPath, const std::function<int(const std::string&)>& add,
+                         std::vector<int>& listed);
 
 }  // namespace kestrix::engine

@@ -52,27 +52,8 @@ int UISkeleton::AddSkeletonSet(std::shared_ptr<const SkeletonData> data) {
 }
 
 int UISkeleton::AddSkeletonSets(std::string_view indexPath) {
-    Resources::Json doc = Resources::LoadJson(indexPath);
-    if (!doc) return 0;
-    auto it = doc->find("sets");
-    if (it == doc->end() || !it->is_array()) {
-        Log::Error("skeleton set index %.*s: \"sets\" must be an array", static_cast<int>(indexPath.size()),
-                   indexPath.data());
-        return 0;
-    }
-    int added = 0;
-    for (const auto& path : *it) {
-        int set = -1;
-        if (path.is_string()) {
-            set = AddSkeletonSet(path.get<std::string>());
-        } else {
-            Log::Error("skeleton set index %.*s: entry %d is not a resource path", static_cast<int>(indexPath.size()),
-                       indexPath.data(), static_cast<int>(listed_.size()));
-        }
-        listed_.push_back(set);
-        if (set >= 0) ++added;
-    }
-    return added;
+    return ReadSkeletonSetIndex(
+        indexPath, [this](const std::string& path) { return AddSkeletonSet(path); }, listed_);
 }
 
 int UISkeleton::ListedSet(int position) const {
