@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "support/ScopedTimeZone.h"
+
 namespace kestrix::engine {
 namespace {
 
@@ -79,28 +81,7 @@ TEST(ClockTest, CivilDaysAndDayOfYear) {
     EXPECT_EQ(civil::DayOf(-1), -1);
 }
 
-// Puts the process in a time zone for a scope and puts the previous one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) previous_ = tz;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+using test::ScopedTimeZone;
 
 int64_t Wall(int y, int mo, int d, int h, int mi) {
     return (civil::DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60) * civil::kMicrosPerSecond;

@@ -19,6 +19,7 @@
 #include "support/HostileFiles.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
+#include "support/ScopedTimeZone.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,27 +34,7 @@ int64_t At(int y, int mo, int d, int h, int mi) {
     return (DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60) * kMicrosPerSecond;
 }
 
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) previous_ = tz;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+using test::ScopedTimeZone;
 
 TEST(NightShiftTest, NightHoursMoveToTheMorning) {
     struct Case {
