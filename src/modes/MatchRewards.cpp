@@ -149,6 +149,20 @@ void LeaveResult() {
     }
 }
 
+void OpenBracketMenu() {
+    GameManager* game = GameManager::I();
+    if (!game->NeedShowRating) return;
+    game->NeedShowRating = false;
+    game->ratingPromptDue = CountWinForRating();
+}
+
+void OpenTowerResult() {
+    GameManager* game = GameManager::I();
+    if (!game->matchMissionOpen) return;
+    game->matchMissionOpen = false;
+    if (game->isWin) game->ratingPromptDue = CountWinForRating();
+}
+
 std::string SettleHeadless() {
     const BattleResult& result = BattleContext::Current().result;
     if (!result.finished) return "";
@@ -159,22 +173,15 @@ std::string SettleHeadless() {
                 LeaveTournamentMatch();
                 return "";
             }
-            // A won round went back to the bracket, whose opening weighs the rating prompt; a champion's
-            // bracket offers its claim there.
-            if (game->NeedShowRating) {
-                game->NeedShowRating = false;
-                game->ratingPromptDue = CountWinForRating();
-            }
+            // A won round went back to the bracket menu; a champion's bracket offers its claim there.
+            OpenBracketMenu();
             return TournamentManager::I()->CanClaimReward() ? ClaimTournament().message : "";
         case GameMode::TOWER: {
             if (!result.playerWon) {
                 LeaveResult();
                 return "";
             }
-            if (game->matchMissionOpen) {
-                game->matchMissionOpen = false;
-                game->ratingPromptDue = CountWinForRating();
-            }
+            OpenTowerResult();
             const int stage = TowerManager::I()->CurrentStage();
             const TowerReward reward = ClaimTower();
             game->ClearToTowerMenu();

@@ -35,6 +35,10 @@ TournamentClaim ClaimTournament();
 /// The bracket menu's "QUIT" for a bracket the player is out of.
 void QuitTournament();
 
+/// The bracket menu opening: after a won round it weighs the rating prompt (GameManager::ratingPromptDue).
+void OpenBracketMenu();
+/// The tower result screen opening: after a win the rating prompt is weighed, once per match.
+void OpenTowerResult();
 /// The tower result screen's claim after the stage's last enemy fell; empty when nothing is due.
 TowerReward ClaimTower();
 
