@@ -97,7 +97,11 @@ void SelectFighterMenu::Init(const std::any& initParams) {
         e->SetChoosed(false);
     }
     mIsPlayerSelect = true;
-    if (engine::GameObject* npcPanel = FindNode(gameObject(), "NPCPanel")) npcPanel->SetActive(NeedChooseEnemy());
+    // The mode picks the opponent where the player does not: the panel keeps its place, unknown.
+    for (const char* node : {"NPCImage", "NPCNameText"}) {
+        if (engine::GameObject* go = FindNode(gameObject(), node)) go->SetActive(NeedChooseEnemy());
+    }
+    if (engine::GameObject* unknown = FindNode(gameObject(), "NPCUnknown")) unknown->SetActive(!NeedChooseEnemy());
     const int first = RosterRules::FirstSelection(mCanTrial);
     mCurrentFighterUI = ElementOf(first);
     if (SelectCharacterElement* e = mCurrentFighterUI.Get()) e->SetChoosed(true);

@@ -112,7 +112,7 @@ TEST_F(SelectionFlowTest, VersusChoosesThePlayerThenTheOpponentAndBackReturnsToT
     SelectFighterMenu* menu = OpenSelection(GameMode::VERSUS);
     ASSERT_NE(menu, nullptr);
     engine::GameObject* root = menu->gameObject();
-    EXPECT_TRUE(Shown(root, "NPCPanel"));
+    EXPECT_TRUE(Shown(root, "NPCImage"));
     ASSERT_TRUE(Press(Cell(1)));
     EXPECT_EQ(menu->mCurrentFighterUI->FighterIndex(), 1);
     EXPECT_TRUE(Shown(root, "ChooseButton"));
@@ -210,7 +210,7 @@ TEST_F(SelectionFlowTest, ModesWithoutTrialsSendALockedFighterToItsUnlock) {
     const int zeni = FirstOf(CurrencyType::ZENIE);
     SelectFighterMenu* menu = OpenSelection(GameMode::ARCADE);
     ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(Shown(menu->gameObject(), "NPCPanel"));
+    EXPECT_FALSE(Shown(menu->gameObject(), "NPCImage"));
     EXPECT_TRUE(Shown(menu->gameObject(), "FightButton"));
     ASSERT_TRUE(Press(Cell(zeni)));
     ASSERT_NE(TopDialog(), nullptr);
