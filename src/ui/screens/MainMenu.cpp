@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
 #include "modes/GameConfig.h"
@@ -63,19 +62,19 @@ void MainMenu::Init(const std::any& /*initParams*/) {
 
     counting_ = false;
     freeNextFrame_ = false;
-    if (FreeSpinRemaining() <= 0) {
+    if (FreeSpinRemainingMicros() < 0) {
         ShowFreeSpin();
     } else {
         if (CasinoNotify) CasinoNotify->SetActive(false);
         counting_ = true;
+        shownSeconds_ = -1;
         Tick();
     }
 }
 
-int64_t MainMenu::FreeSpinRemaining() {
-    const int64_t elapsed =
-        (engine::Clock::NowUtc() - UtcMicros(DataManager::I()->saveData.lastFreeCasino)) / kMicrosPerSecond;
-    return GameConfig::CASINO_TIME_COOLDOWN - elapsed;
+int64_t MainMenu::FreeSpinRemainingMicros() {
+    const int64_t elapsed = engine::Clock::NowUtc() - UtcMicros(DataManager::I()->saveData.lastFreeCasino);
+    return int64_t{GameConfig::CASINO_TIME_COOLDOWN} * kMicrosPerSecond - elapsed;
 }
 
 std::string MainMenu::FormatCountdown(int64_t seconds) {
@@ -98,15 +97,18 @@ void MainMenu::ShowFreeSpin() {
 }
 
 void MainMenu::Tick() {
-    const int64_t remaining = FreeSpinRemaining();
+    const int64_t remaining = FreeSpinRemainingMicros();
     if (remaining < 0) {
-        // One frame with the last second's text, then the badge.
+        // One frame with the last text, then the badge.
         freeNextFrame_ = true;
         counting_ = false;
         return;
     }
-    if (engine::Text* t = CasinoText.Get()) t->SetText(FormatCountdown(remaining));
-    untilTick_ = 1.0;
+    // Whole seconds rounded up: "00:00:01" while any of the last second is left.
+    const int64_t seconds = (remaining + kMicrosPerSecond - 1) / kMicrosPerSecond;
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    if (engine::Text* t = CasinoText.Get()) t->SetText(FormatCountdown(seconds));
 }
 
 void MainMenu::Update() {
@@ -115,9 +117,8 @@ void MainMenu::Update() {
         ShowFreeSpin();
         return;
     }
-    if (!counting_) return;
-    untilTick_ -= engine::Time::unscaledDeltaTime();
-    if (untilTick_ <= 0.0) Tick();
+    // The clock is read every frame; the text changes once a second.
+    if (counting_) Tick();
 }
 
 }  // namespace kestrix

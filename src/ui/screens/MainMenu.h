@@ -27,8 +27,8 @@ public:
     void Init(const std::any& initParams) override;
     void Update() override;
 
-    /// Seconds left until the next free spin (negative once it is due), from the engine clock.
-    [[nodiscard]] static int64_t FreeSpinRemaining();
+    /// Time left until the next free spin (negative once it is due), from the engine clock.
+    [[nodiscard]] static int64_t FreeSpinRemainingMicros();
     /// "{0:D2}:{1:D2}:{2:D2}": hours, minutes and seconds of `seconds`.
     [[nodiscard]] static std::string FormatCountdown(int64_t seconds);
     void ToggleDailyTaskPanel();
@@ -38,7 +38,7 @@ private:
     void Tick();
     bool counting_ = false;
     bool freeNextFrame_ = false;
-    double untilTick_ = 0.0;
+    int64_t shownSeconds_ = -1;
 };
 
 }  // namespace kestrix

@@ -5,6 +5,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Clock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "data/ConfigDataManager.h"
@@ -12,11 +13,13 @@
 #include "modes/GameManager.h"
 #include "modes/TournamentManager.h"
 #include "save/DataManager.h"
+#include "save/DateTimeHelper.h"
 #include "services/AdsManager.h"
 #include "ui/menus/CanvasManager.h"
 #include "ui/menus/DialogManager.h"
 #include "ui/menus/UILayout.h"
 #include "ui/screens/BoosterDialog.h"
+#include "ui/screens/MainMenu.h"
 #include "ui/screens/SelectCharacterElement.h"
 #include "ui/screens/SelectFighterMenu.h"
 #include "ui/screens/SelectModeMenu.h"
@@ -361,6 +364,40 @@ TEST_F(SelectionFlowTest, CollectionTitleCountsEveryRecordAndFollowsAnUnlock) {
     EXPECT_EQ(TextOf(menu->gameObject(), "TitleText"), "CHARACTER: " + std::to_string(unlocked + 1) + "/" + total);
     EXPECT_TRUE(Shown(card, "UnlockedText"));
     EXPECT_FALSE(Shown(card, "UnlockButton"));
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+TEST_F(SelectionFlowTest, TheLuckySpinCountdownReachesTheFreeSpin) {
+    auto clock = std::make_shared<engine::FixedClock>(int64_t{1'800'000'000} * 1'000'000, 3600);
+    engine::ScopedClock scoped(clock);
+    DataManager::I()->saveData.lastFreeCasino = DateTimeHelper::GetTimeNow();
+    clock->AdvanceSeconds(GameConfig::CASINO_TIME_COOLDOWN - 1);
+    BaseUIMenu* main = CanvasManager::Push("MainMenu");
+    ASSERT_NE(main, nullptr);
+    Step();
+    EXPECT_EQ(TextOf(main->gameObject(), "CasinoText"), "00:00:01");
+    EXPECT_FALSE(Shown(main->gameObject(), "CasinoNotify"));
+    int frames = 0;
+    while (TextOf(main->gameObject(), "CasinoText") != "FREE SPIN" && frames < 120) {
+        clock->AdvanceSeconds(kFrame);
+        Step();
+        ++frames;
+    }
+    EXPECT_GE(frames, 30) << "the last second is shown for a second";
+    EXPECT_LE(frames, 33) << "and FREE SPIN comes about a second later";
+    EXPECT_TRUE(Shown(main->gameObject(), "CasinoNotify"));
+
+    // A spin long ago: free at once.
+    DataManager::I()->saveData.lastFreeCasino = DateTimeHelper::GetTimeNow().AddYears(-1);
+    CanvasManager::PopAllLayer(eUILayer::Menu);
+    main = CanvasManager::Push("MainMenu");
+    EXPECT_EQ(TextOf(main->gameObject(), "CasinoText"), "FREE SPIN");
+    EXPECT_EQ(MainMenu::FormatCountdown(3 * 3600 + 25 * 60 + 7), "03:25:07");
 }
 
 }  // namespace
