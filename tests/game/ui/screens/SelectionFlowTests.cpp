@@ -5,8 +5,10 @@
 
 #include "ScreenFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "data/ConfigDataManager.h"
 #include "modes/GameDataManager.h"
@@ -398,6 +400,39 @@ TEST_F(SelectionFlowTest, TheLuckySpinCountdownReachesTheFreeSpin) {
     main = CanvasManager::Push("MainMenu");
     EXPECT_EQ(TextOf(main->gameObject(), "CasinoText"), "FREE SPIN");
     EXPECT_EQ(MainMenu::FormatCountdown(3 * 3600 + 25 * 60 + 7), "03:25:07");
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+TEST_F(SelectionFlowTest, TheWholeGridIsReachedWithTheDpadAndScrollsAlong) {
+    SelectFighterMenu* menu = OpenSelection(GameMode::VERSUS);
+    ASSERT_NE(menu, nullptr);
+    Step(2);
+    engine::EventSystem* events = engine::EventSystem::Current();
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected(), menu->mCurrentFighterUI->gameObject()) << "the selection starts on the chosen cell";
+    auto* scroll = FindNode<engine::ScrollView>(menu->gameObject(), "CharacterScroll");
+    ASSERT_NE(scroll, nullptr);
+    const float top = scroll->normalizedPosition().y;
+    auto inGrid = [](engine::GameObject* go) {
+        return go != nullptr && go->transform()->parent()->gameObject()->name() == "CharacterContent";
+    };
+    engine::GameObject* lastCell = nullptr;
+    for (int i = 0; i < 12 && events->Navigate(engine::MoveDirection::Down); ++i) {
+        Step(4);
+        if (!inGrid(events->selected())) break;
+        lastCell = events->selected();
+    }
+    ASSERT_NE(lastCell, nullptr);
+    EXPECT_EQ(events->selected()->name(), "ChooseButton") << "below the grid: the buttons";
+    EXPECT_LT(scroll->normalizedPosition().y, top - 0.5f) << "the view followed the selection down";
+    events->SetSelected(lastCell);
+    ASSERT_TRUE(events->Submit());
+    EXPECT_NE(TopDialog(), nullptr) << "the last rows are locked fighters: their unlock opens";
 }
 
 }  // namespace
