@@ -1,0 +1,124 @@
+#include "ui/screens/MainMenu.h"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Clock.h"
+#include "engine/ui/Text.h"
+#include "modes/GameConfig.h"
+#include "modes/GameDataManager.h"
+#include "modes/GameManager.h"
+#include "save/DataManager.h"
+#include "services/AdsManager.h"
+#include "ui/menus/UILayout.h"
+#include "ui/screens/SelectionScreens.h"
+
+namespace kestrix {
+
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1'000'000;
+
+// A stored time on the UTC line: times taken from the clock carry their offset; others are read as
+// local wall times now.
+int64_t UtcMicros(const DateTime& t) {
+    if (t.hasOffset) return t.wallMicros - int64_t{t.offsetSeconds} * kMicrosPerSecond;
+    return engine::Clock::UtcFromLocal(t.wallMicros);
+}
+
+}  // namespace
+
+void MainMenu::Preload() {
+    DataManager::I()->CheckResetNewDay();
+    engine::GameObject* root = gameObject();
+    DailyTaskNotify = FindNode(root, "DailyTaskNotify");
+    CasinoNotify = FindNode(root, "CasinoNotify");
+    CasinoText = FindNode<engine::Text>(root, "CasinoText");
+    DailyTaskPanel = FindNode(root, "DailyTaskPanel");
+    BindButton(root, "StartGameButton", [] { screens::Navigate("SelectModeMenu"); });
+    BindButton(root, "CollectionButton", [] { screens::Navigate("CollectionMenu"); });
+    BindButton(root, "CasinoButton", [] { screens::Navigate("CasinoMenu"); });
+    BindButton(root, "SettingButton", [] { screens::Navigate("SettingMenu"); });
+    BindButton(root, "DailyTaskButton", [this] { ToggleDailyTaskPanel(); });
+    BindButton(root, "DailyTaskCloseButton", [this] { ToggleDailyTaskPanel(); });
+    // The root menu: Back closes the daily-task panel when it is open and is otherwise left alone.
+    screens::MakeNavigable(root, FindNode(root, "StartGameButton"), [this] {
+        if (DailyTaskPanel && DailyTaskPanel->activeSelf()) ToggleDailyTaskPanel();
+    });
+}
+
+void MainMenu::Init(const std::any& /*initParams*/) {
+    AdsManager::I()->ShowBanner();
+    GameDataManager::I()->TrackingStep(2);
+    // The daily rewards' day check (which opens the reward dialog when one is due) plugs in here once
+    // DailyRewardManager offers it.
+    if (GameManager::I()->HavePlayGame) {
+        // First time back from a battle: the daily-reward popup opens here when DailyRewardManager
+        // offers it and IsFirstTime() says the reward was never claimed.
+        mShowCounter += 1;
+    }
+    // Shown when the daily-task panel has something to claim; the panel comes with the daily tasks.
+    if (DailyTaskNotify) DailyTaskNotify->SetActive(false);
+
+    counting_ = false;
+    freeNextFrame_ = false;
+    if (FreeSpinRemainingMicros() < 0) {
+        ShowFreeSpin();
+    } else {
+        if (CasinoNotify) CasinoNotify->SetActive(false);
+        counting_ = true;
+        shownSeconds_ = -1;
+        Tick();
+    }
+}
+
+int64_t MainMenu::FreeSpinRemainingMicros() {
+    const int64_t elapsed = engine::Clock::NowUtc() - UtcMicros(DataManager::I()->saveData.lastFreeCasino);
+    return int64_t{GameConfig::CASINO_TIME_COOLDOWN} * kMicrosPerSecond - elapsed;
+}
+
+std::string MainMenu::FormatCountdown(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+void MainMenu::ToggleDailyTaskPanel() {
+    if (DailyTaskPanel) DailyTaskPanel->SetActive(!DailyTaskPanel->activeSelf());
+    if (DailyTaskNotify) DailyTaskNotify->SetActive(false);
+}
+
+void MainMenu::ShowFreeSpin() {
+    counting_ = false;
+    if (CasinoNotify) CasinoNotify->SetActive(true);
+    if (engine::Text* t = CasinoText.Get()) t->SetText("FREE SPIN");
+}
+
+void MainMenu::Tick() {
+    const int64_t remaining = FreeSpinRemainingMicros();
+    if (remaining < 0) {
+        // One frame with the last text, then the badge.
+        freeNextFrame_ = true;
+        counting_ = false;
+        return;
+    }
+    // Whole seconds rounded up: "00:00:01" while any of the last second is left.
+    const int64_t seconds = (remaining + kMicrosPerSecond - 1) / kMicrosPerSecond;
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    if (engine::Text* t = CasinoText.Get()) t->SetText(FormatCountdown(seconds));
+}
+
+void MainMenu::Update() {
+    if (freeNextFrame_) {
+        freeNextFrame_ = false;
+        ShowFreeSpin();
+        return;
+    }
+    // The clock is read every frame; the text changes once a second.
+    if (counting_) Tick();
+}
+
+}  // namespace kestrix
