@@ -24,6 +24,7 @@
 #include "modes/MatchRewards.h"
 #include "save/ProgressDiff.h"
 #include "save/SaveProfile.h"
+#include "services/BootGameManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
@@ -240,9 +241,18 @@ int main(int argc, char** argv) {
         RegisterScenes(host.world());
     }
     if (parsed.options.fromNotification) LocalNotificationManager::I()->SetLaunchedFromNotification(true);
-    // A replay plays on a profile of its own, like --no-save: nothing of the user's is read or written.
-    if (!parsed.options.viewer) BootSaveData(!parsed.options.noSave && !replay);
-    if (LocalNotificationManager::I()->OpenedFromNotification()) std::printf("opened from a notification\n");
+    const auto reportNotification = [] {
+        if (LocalNotificationManager::I()->OpenedFromNotification()) std::printf("opened from a notification\n");
+    };
+    // A bare start is the game: the boot scene's chain loads the records and the menus. A command-line
+    // battle loads them here (a replay on a profile of its own, like --no-save: nothing of the user's).
+    const bool bareStart = !parsed.options.battle && !parsed.options.viewer;
+    if (bareStart) {
+        BootGameManager::SetOptions({!parsed.options.noSave, reportNotification});
+    } else if (!parsed.options.viewer) {
+        BootSaveData(!parsed.options.noSave && !replay);
+        reportNotification();
+    }
     int rc = 0;
     if (parsed.options.battle) {
         rc = RunBattle(host, parsed.options, replay ? &*replay : nullptr);

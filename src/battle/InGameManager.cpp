@@ -1,7 +1,9 @@
 #include "battle/InGameManager.h"
 
+#include <any>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,8 +27,9 @@
 #include "fighters/BaseCharacter.h"
 #include "fighters/FighterAnimator.h"
 #include "fighters/FighterTemplates.h"
-#include "services/SceneSetup.h"
 #include "ui/MenuId.h"
+#include "ui/menus/CanvasManager.h"
+#include "ui/menus/LoadingOverlays.h"
 
 namespace kestrix {
 
@@ -402,7 +405,14 @@ engine::Routine InGameManager::EndFightRoutine(bool isPlayerWin) {
         r.resultMenu = MenuId::TournamentRewardMenu;
     }
     FinishBattle();
-    if (r.sceneChange) ChangeScene();
+    if (r.sceneChange) {
+        ChangeScene();
+    } else if (r.resultMenu != MenuId::None && CanvasManager::Peek() != nullptr) {
+        // Over the blank battle menu; the tower's screen is told whether the stage was won.
+        std::any params;
+        if (r.resultMenu == MenuId::TowerRewardMenu) params = std::vector<std::any>{std::any(r.resultParamWin)};
+        (void)CanvasManager::Push(r.resultMenu, params);
+    }
 }
 
 void InGameManager::FinishBattle() {
@@ -442,9 +452,6 @@ void InGameManager::OnResume() {
     if (BaseCharacter* p2 = npcP2.Get()) p2->OnResume();
 }
 
-void InGameManager::ChangeScene() {
-    // The loading overlay comes with the boot work; the scene load is what it ends in.
-    engine::World::Current()->scenes().LoadScene(SceneIndex::MainScene);
-}
+void InGameManager::ChangeScene() { LoadMenuScene(); }
 
 }  // namespace kestrix

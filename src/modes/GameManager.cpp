@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/runtime/Services.h"
 #include "data/ConfigDataManager.h"
 #include "modes/DailyRewardManager.h"
@@ -18,6 +20,11 @@
 #include "services/RemoteConfigManager.h"
 #include "services/SceneSetup.h"
 #include "services/TutorialManager.h"
+#include "ui/menus/CanvasManager.h"
+#include "ui/menus/LoadingOverlays.h"
+#include "ui/menus/UILayout.h"
+#include "ui/screens/ComingSoon.h"
+#include "ui/screens/Screens.h"
 
 namespace kestrix {
 
@@ -25,9 +32,13 @@ void GameManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
     eventToken_ = BattleContext::Current().events.Subscribe([this](const BattleEvent& e) { OnBattleEvent(e); });
     BattleContext::Current().host = this;
+    sceneToken_ = ownerWorld()->scenes().sceneLoaded.Add([this](engine::Scene& scene) {
+        if (scene.buildIndex() == SceneIndex::MainScene) OnMenuSceneLoaded();
+    });
 }
 
 void GameManager::OnDestroy() {
+    if (engine::World* world = ownerWorld()) world->scenes().sceneLoaded.Remove(sceneToken_);
     if (BattleContext* ctx = BattleContext::Find()) {
         ctx->events.Unsubscribe(eventToken_);
         if (ctx->host == this) ctx->host = nullptr;
@@ -51,7 +62,17 @@ void GameManager::Init(const std::function<void()>& callback) {
     LocalNotificationManager* notifications = LocalNotificationManager::I();
     notifications->Init(notifications->LaunchedFromNotification());
     notifications->ScheduleBootNotifications();
-    // Then the daily calendar's check and the menu manager with its preloaded menus, when they exist.
+    // Then the daily calendar's check, when it exists. The menus are prepared only where the
+    // persistent interface was built (the boot scene; a command-line battle has none).
+    if (CanvasManager::Peek() != nullptr) {
+        // Placeholders first: a screen's own class registered after replaces its placeholder.
+        RegisterComingSoonScreens();
+        RegisterShellScreens();
+        std::vector<std::string> menus;
+        for (int i = 0; i < static_cast<int>(MenuId::Count); ++i)
+            menus.emplace_back(MenuIdName(static_cast<MenuId>(i)));
+        (void)CanvasManager::Init(UILayoutLoader::kFolder, "", menus);
+    }
     // Last of the boot: the remote allowance reaches the day's trials when the fetch ends, whatever its outcome.
     StartCoroutine(RemoteConfigManager::I()->Init([] { GameDataManager::I()->RemoteConfigDone(); }));
 }
@@ -75,12 +96,39 @@ int32_t PickOther(std::vector<int32_t> pool, int32_t other) {
 void GameManager::OnPlay() {
     ChooseMatch();
     ApplyMatchStart();
-    // The fight-preparation menu plugs in here (it shows the two fighters and starts the battle scene);
-    // until it exists the battle starts at once.
+    // Nothing changes the choices after this: the rules are resolved now, whoever starts the scene.
+    PrepareBattleRules();
+    const char* prepare = MenuIdName(MenuId::PrepareFightMenu);
+    if (CanvasManager::Peek() != nullptr && CanvasManager::HasMenuClass(prepare)) {
+        // The fight-preparation menu shows both fighters and enters the battle itself.
+        LoadUIView* view = LoadUIView::I();
+        auto open = [prepare] { (void)CanvasManager::Push(prepare); };
+        if (view == nullptr || !view->StartLoadView(open)) open();
+        return;
+    }
+    EnterBattle();
+}
+
+void GameManager::PrepareBattleRules() {
     BattleContext& ctx = BattleContext::Current();
     ctx.rules = MakeBattleRules();
     ctx.host = this;
-    engine::World::Current()->scenes().LoadScene(SceneIndex::Battle);
+}
+
+void GameManager::EnterBattle() {
+    GlobalGUI* gui = GlobalGUI::Peek();
+    if (gui == nullptr || !gui->loadBattle) {
+        engine::World::Current()->scenes().LoadScene(SceneIndex::Battle);
+        return;
+    }
+    gui->loadBattle->EnterBattle([] { (void)CanvasManager::Push(MenuId::EmptyMenu); });
+}
+
+void GameManager::OnMenuSceneLoaded() {
+    if (CanvasManager::Peek() == nullptr) return;  // a command-line battle's way back: no menus
+    CanvasManager::PopAllLayer(eUILayer::Menu);
+    (void)CanvasManager::Push(defaultMenu);
+    if (GlobalGUI* gui = GlobalGUI::Peek(); gui != nullptr && gui->loadMainMenu) gui->loadMainMenu->HideBackground();
 }
 
 void GameManager::ChooseMatch(FixedChoices fixed) {
@@ -161,6 +209,11 @@ void GameManager::OnBattleEvent(const BattleEvent& e) {
     switch (e.kind) {
         case BattleEventKind::Opening:
             if (e.detail == static_cast<int32_t>(OpeningStep::Begin)) HavePlayGame = true;
+            // The battle is ready when its music starts: the overlay that covered the load goes.
+            if (e.detail == static_cast<int32_t>(OpeningStep::Music)) {
+                if (GlobalGUI* gui = GlobalGUI::Peek(); gui != nullptr && gui->loadBattle && gui->loadBattle->shown())
+                    gui->loadBattle->HideLoadBattle();
+            }
             break;
         case BattleEventKind::ControlTutorialSeen: {
             GameDataManager* gameData = GameDataManager::I();

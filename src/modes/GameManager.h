@@ -58,8 +58,17 @@ public:
     /// six saved records register (game data, gift codes, seasonal gift, daily reward,
     /// tournament, tower), the save file loads, and the seasonal gift's start-up save writes it.
     void Init(const std::function<void()>& callback);
-    /// Starts the chosen match: ChooseMatch, ApplyMatchStart, then the battle.
+    /// Starts the chosen match: ChooseMatch, ApplyMatchStart, the battle rules, then (behind the
+    /// navigation overlay) the fight-preparation menu when it has a class, else the battle at once.
     void OnPlay();
+    /// The battle rules from the current choices, with this as the battle's host.
+    void PrepareBattleRules();
+    /// Loads the battle scene behind the battle overlay (the blank menu over the battle view);
+    /// without the persistent interface (tests), the scene loads at once.
+    void EnterBattle();
+    /// The menu scene finished loading: every menu of the menu layer closes, the default menu
+    /// opens and the loading background goes.
+    void OnMenuSceneLoaded();
     /// The draws of starting a match, in the game's order: the map, a random player (unlocked, not the
     /// opponent), a random opponent (unlocked, not the player), then the mode's own opponent rule
     /// (arcade and survival draw again, versus only an AI profile, tournament and tower their own,
@@ -121,6 +130,7 @@ private:
     /// Ends the run (no carried HP, no opponents beaten, no bonus) and names the menu to open.
     void ClearRunTo(MenuId menu);
     int eventToken_ = 0;
+    uint32_t sceneToken_ = 0;
 };
 
 /// The saving part of start-up for the current world: the profile (the data dir when

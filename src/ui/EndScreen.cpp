@@ -20,6 +20,7 @@
 #include "modes/GameManager.h"
 #include "ui/HudStyle.h"
 #include "ui/InGameGUI.h"
+#include "ui/menus/CanvasManager.h"
 
 namespace kestrix {
 
@@ -170,7 +171,8 @@ void EndScreen::LateUpdate() {
     InGameGUI* gui = InGameGUI::Peek();
     if (!shown_) {
         (void)AnyDevicePress();  // keys already down when it opens are not presses
-        if (gui != nullptr && gui->openedMenu != MenuId::None) Show();
+        // Where the menus exist the result menu itself opens; this stands in only for it.
+        if (gui != nullptr && gui->openedMenu != MenuId::None && CanvasManager::Peek() == nullptr) Show();
         return;
     }
     if (gui != nullptr && gui->openedMenu == MenuId::None) {

@@ -15,8 +15,8 @@ class UIImage;
 
 namespace kestrix {
 
-/// What the battle shows once the end-of-fight sequence has opened its
-/// result menu, until the result menus exist: WIN or LOSE, both fighters'
+/// What a command-line battle (no menus in its world) shows once the end-of-fight
+/// sequence has named its result menu: WIN or LOSE, both fighters'
 /// names and final HP, and "press a key or tap" to leave
 /// (InGameGUI::leaveRequested). Presses count only after a short moment, so
 /// the last mashed attack does not skip it.

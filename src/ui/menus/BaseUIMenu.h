@@ -35,6 +35,10 @@ public:
     /// Closes the top menu of this menu's layer; a Menu-layer pop shows the one below again.
     /// False when the layer was empty.
     virtual bool Pop();
+    /// Back (Escape, the pad's B, Android's back) reached this menu: it presses the menu's
+    /// "BackButton" when one is showing and can be pressed. False when nothing took it (a menu
+    /// without one, such as the blank battle menu, ignores Back).
+    virtual bool OnBack();
 };
 
 /// SingletonMono's rule for interface components: I() returns the stored instance, else an active

@@ -10,8 +10,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIImage.h"
+#include "ui/menus/DialogManager.h"
 #include "ui/menus/LoadingOverlays.h"
+#include "ui/menus/LayoutParts.h"
 #include "ui/menus/UILayout.h"
 
 namespace kestrix {
@@ -37,13 +41,20 @@ void CanvasManager::RegisterMenuClass(std::string identifier, MenuClassFactory f
     Classes()[std::move(identifier)] = std::move(factory);
 }
 
+bool CanvasManager::HasMenuClass(std::string_view identifier) {
+    std::lock_guard lock(gRegistryMutex);
+    return Classes().find(identifier) != Classes().end();
+}
+
 void CanvasManager::SetMenuLog(std::FILE* out) { gMenuLog = out; }
 
-void CanvasManager::Print(const char* verb, const std::string& identifier) {
+void CanvasManager::LogLine(const char* kind, const char* verb, const std::string& name) {
     if (gMenuLog == nullptr) return;
-    std::fprintf(gMenuLog, "menu: %s %s\n", verb, identifier.c_str());
+    std::fprintf(gMenuLog, "%s: %s %s\n", kind, verb, name.c_str());
     std::fflush(gMenuLog);
 }
+
+void CanvasManager::Print(const char* verb, const std::string& identifier) { LogLine("menu", verb, identifier); }
 
 void CanvasManager::Awake() {
     auto* canvas = gameObject()->GetComponent<engine::Canvas>();
@@ -63,6 +74,25 @@ void CanvasManager::Awake() {
         engine::GameObject* layer = engine::UI::CreateElement(name, ui->transform());
         SetFullScreenRect(layer->GetComponent<engine::RectTransform>());
         OpenedUIStack.emplace_back();
+    }
+    // The oldest back handler: anything a screen registers for itself comes before it.
+    if (engine::EventSystem* events = engine::EventSystem::Current())
+        events->PushBackHandler(gameObject(), [] { RouteBack(); });
+}
+
+void CanvasManager::RouteBack() {
+    if (DialogManager* dialogs = DialogManager::Peek()) {
+        BaseDialog* top = dialogs->currentDialog.Get();
+        if (top != nullptr && top->gameObject()->activeInHierarchy()) {
+            top->OnBack();
+            return;
+        }
+    }
+    for (eUILayer layer : {eUILayer::Popup, eUILayer::Menu}) {
+        if (BaseUIMenu* top = GetTopMenu(layer); top != nullptr && top->gameObject()->activeInHierarchy()) {
+            (void)top->OnBack();
+            return;
+        }
     }
 }
 
@@ -100,6 +130,7 @@ BaseUIMenu* CanvasManager::CreateInstance(std::string_view identifier) {
     }
     engine::Transform* parent = LayerContainer(layout->layer);
     engine::GameObject* go = UILayoutLoader::Build(*layout, parent);
+    AddDefaultSelection(go);
     // Named as an engine instance of the template is, so "begins with EmptyMenu" tests hold.
     go->SetName(std::string(identifier) + "(Clone)");
     BaseUIMenu* menu = factory ? factory(go) : go->AddComponent<BaseUIMenu>();
@@ -246,6 +277,14 @@ void CanvasManager::SetFullScreenRect(engine::RectTransform* target) {
     target->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     target->SetOffsetMin({0.0f, 0.0f});
     target->SetOffsetMax({0.0f, 0.0f});
+}
+
+bool BaseUIMenu::OnBack() {
+    engine::GameObject* node = FindNode(gameObject(), "BackButton");
+    auto* button = node != nullptr ? node->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr || !node->activeInHierarchy() || !button->IsInteractable()) return false;
+    button->onClick.Invoke();
+    return true;
 }
 
 bool BaseUIMenu::Pop() {

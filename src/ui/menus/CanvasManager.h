@@ -75,8 +75,17 @@ public:
                           [](engine::GameObject* go) -> BaseUIMenu* { return go->AddComponent<T>(); });
     }
 
+    /// Where Back goes: the top dialog (BaseDialog::OnBack), else the top popup menu, else the top
+    /// menu of the Menu layer (BaseUIMenu::OnBack). The canvas registers it as a back handler.
+    static void RouteBack();
+
+    /// Whether a class was registered for the identifier (else it is a plain menu of its layout).
+    [[nodiscard]] static bool HasMenuClass(std::string_view identifier);
+
     /// Where "menu: push NAME" / "menu: pop NAME" lines go (null: nowhere); --print-menus sets stdout.
     static void SetMenuLog(std::FILE* out);
+    /// Writes "KIND: VERB NAME" to that stream (dialogs print "dialog: show NAME" there too).
+    static void LogLine(const char* kind, const char* verb, const std::string& name);
 
     /// The container of a layer ("Background", "Menu", "Popup", "AlwaysOnTop" under "UI").
     [[nodiscard]] engine::Transform* LayerContainer(eUILayer layer) const;

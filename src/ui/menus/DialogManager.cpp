@@ -12,8 +12,10 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/menus/CanvasManager.h"
 #include "ui/menus/MenuSounds.h"
 #include "ui/menus/UILayer.h"
+#include "ui/menus/LayoutParts.h"
 #include "ui/menus/UILayout.h"
 
 namespace kestrix {
@@ -72,6 +74,7 @@ void RegisterDialogClass(const std::string& templateName, std::function<BaseDial
         std::shared_ptr<const UILayout> layout = UILayoutLoader::Load(path);
         if (layout == nullptr) return nullptr;
         engine::GameObject* go = UILayoutLoader::Build(*layout, nullptr);
+        AddDefaultSelection(go);
         go->SetName(templateName);
         factory(go);
         return go;
@@ -136,6 +139,7 @@ BaseDialog* DialogManager::DoShow(DialogIndex dialogID, const DialogParams* para
     go->transform()->SetAsLastSibling();
     dialogStack.push_back(dialog);
     currentDialog = dialog;
+    CanvasManager::LogLine("dialog", "show", DialogIndexName(dialogID));
     dialog->WalkIn();
     return dialog;
 }
@@ -175,6 +179,7 @@ void DialogManager::DoHide(BaseDialog* dialog, const DialogCallback* callback) {
         return;
     }
     current->WalkOut();
+    CanvasManager::LogLine("dialog", "hide", DialogIndexName(dialog->dialogID));
     dialogStack.erase(std::remove_if(dialogStack.begin(), dialogStack.end(),
                                      [&](const engine::Ref<BaseDialog>& d) { return !d || d.Get() == dialog; }),
                       dialogStack.end());

@@ -1,48 +1,52 @@
 #include "ui/menus/LayoutParts.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/MenuNavigation.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISkeleton.h"
+#include "ui/HudStyle.h"
 
 namespace kestrix {
 
 using engine::Vector2;
 
-void LayoutGroup::Relayout() {
-    const int cols = std::max(1, columns);
-    int i = 0;
-    for (engine::Transform* child : transform()->children()) {
-        engine::GameObject* go = child->gameObject();
-        if (!go->activeSelf()) continue;
-        auto* r = go->GetComponent<engine::RectTransform>();
-        if (r == nullptr) continue;
-        const int row = i / cols;
-        const int col = i % cols;
-        r->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-        r->SetPivot({0.0f, 1.0f});
-        r->SetSizeDelta(cell);
-        r->SetAnchoredPosition({padding.x + static_cast<float>(col) * (cell.x + spacing.x),
-                                -(padding.y + static_cast<float>(row) * (cell.y + spacing.y))});
-        ++i;
+void LayoutSkeletonSlot::Start() {
+    auto* view = gameObject()->GetComponent<engine::UISkeleton>();
+    if (view == nullptr || view->setCount() > 0 || skeleton.empty()) return;
+    // The set index lists "Skeletons/<name>" in skeleton_set_index order.
+    view->AddSkeletonSets();
+    engine::Resources::Json index = engine::Resources::LoadJson("Skeletons/SkeletonSets");
+    if (!index) return;
+    auto sets = index->find("sets");
+    if (sets == index->end() || !sets->is_array()) return;
+    const std::string wanted = "Skeletons/" + skeleton;
+    for (size_t i = 0; i < sets->size(); ++i) {
+        if ((*sets)[i].is_string() && (*sets)[i].get<std::string>() == wanted) {
+            if (const int set = view->ListedSet(static_cast<int>(i)); set >= 0) (void)view->SetActiveSet(set);
+            return;
+        }
     }
 }
 
-Vector2 LayoutGroup::ContentSize() const {
-    const int cols = std::max(1, columns);
-    int n = 0;
-    for (engine::Transform* child : transform()->children()) n += child->gameObject()->activeSelf() ? 1 : 0;
-    const int rows = (n + cols - 1) / cols;
-    const int usedCols = std::min(n, cols);
-    auto span = [](int count, float size, float gap) {
-        return count > 0 ? static_cast<float>(count) * size + static_cast<float>(count - 1) * gap : 0.0f;
-    };
-    return {2.0f * padding.x + span(usedCols, cell.x, spacing.x), 2.0f * padding.y + span(rows, cell.y, spacing.y)};
+void AddDefaultSelection(engine::GameObject* root) {
+    if (root == nullptr) return;
+    auto* selection = root->AddComponent<engine::DefaultSelection>();
+    if (auto* marked = root->GetComponentInChildren<LayoutDefaultNode>(true)) {
+        selection->first = marked->gameObject();
+    } else if (auto* look = root->GetComponentInChildren<hud::FocusLook>(true)) {
+        selection->first = look->gameObject();
+    }
 }
 
 void LayoutPicture::Draw(engine::UIDrawContext& ctx) {

@@ -4,31 +4,30 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UIImage.h"
 
 namespace kestrix {
 
-/// Places the active children of a grid or list node in cells, row by row from the top left
-/// (a list is one column). Screens that add or remove entries call Relayout.
-/// Kept apart so the engine's own layout groups can take its place without touching screens.
-class LayoutGroup : public engine::Component {
-public:
-    int columns = 1;
-    engine::Vector2 cell{240.0f, 72.0f};
-    engine::Vector2 spacing{16.0f, 16.0f};
-    engine::Vector2 padding{0.0f, 0.0f};
+/// Grid and list nodes are the engine's layout groups (GridLayoutGroup, VerticalLayoutGroup);
+/// code that asks a node for its group takes this base.
+using LayoutGroup = engine::LayoutGroup;
 
-    void Relayout();
-    /// The size the children take (with padding), for a scroll view's content.
-    [[nodiscard]] engine::Vector2 ContentSize() const;
-};
-
-/// Where a menu shows a fighter: the skeleton set named here is drawn in this rectangle by
-/// the screen that owns it. The node is only a placeholder until skeletons draw in the interface.
+/// Where a menu shows a fighter: the node carries a UISkeleton that the screen dresses
+/// (ApplyFighterLookToUISkeleton). Shown before any screen did, it draws the set named here
+/// in its setup pose.
 class LayoutSkeletonSlot : public engine::Component {
 public:
     std::string skeleton;
+    void Start() override;
 };
+
+/// Marks the node a menu or dialog selects first when it opens (a layout's "default": true).
+class LayoutDefaultNode : public engine::Component {};
+
+/// Gives a built menu or dialog its DefaultSelection: the node marked "default", else its first
+/// button with the focus look, else the reachable element nearest its upper-left corner.
+void AddDefaultSelection(engine::GameObject* root);
 
 /// An image whose picture is made the first time it is drawn (gradients, glows, content
 /// pictures), so runs that never draw make no textures.

@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -31,6 +32,19 @@ namespace kestrix {
 using engine::Color;
 using hud::Hex;
 
+namespace {
+// The one place an overlay holds the interface's input: from the moment it shows until it has gone.
+void HoldInput(const engine::Object* owner, bool hold) {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events == nullptr) return;
+    if (hold) {
+        events->BlockInput(owner);
+    } else {
+        events->UnblockInput(owner);
+    }
+}
+}  // namespace
+
 // ---- navigation overlay
 
 void LoadUIView::Awake() {
@@ -44,6 +58,7 @@ void LoadUIView::OnDestroy() { tween_.Kill(); }
 
 void LoadUIView::Show(bool on) {
     if (gameObject()->activeSelf() != on) gameObject()->SetActive(on);
+    HoldInput(this, on);
 }
 
 bool LoadUIView::StartLoadView(std::function<void()> callback) {
@@ -109,17 +124,53 @@ void LoadingScreen::SetPercent(int percent) {
     if (engine::UIImage* bar = ProgressImage.Get()) bar->SetFillAmount(static_cast<float>(percent) / 100.0f);
 }
 
-void LoadingScreen::FadeIn(std::function<void()> then) {
+void LoadingScreen::KillFades() {
+    groupFade_.Kill();
+    pictureFade_.Kill();
+}
+
+bool LoadingScreen::shown() const { return gameObject()->activeSelf() && !hiding_; }
+
+bool LoadingScreen::FadeIn(std::function<void()> then) {
+    if (covering_ || loading_) return false;
+    covering_ = true;
+    hiding_ = false;
+    KillFades();
     gameObject()->SetActive(true);
-    if (engine::UIImage* picture = LoadingImage.Get()) engine::Tween::Fade(&picture->color, 1.0f, 0.3f).BindTo(this);
+    HoldInput(this, true);
+    if (engine::UIImage* picture = LoadingImage.Get())
+        pictureFade_ = engine::Tween::Fade(&picture->color, 1.0f, 0.3f).BindTo(this);
     engine::CanvasGroup* group = canv.Get();
-    engine::Tween::Fade(&group->alpha, 1.0f, 0.3f).BindTo(this).OnComplete(std::move(then));
+    groupFade_ = engine::Tween::Fade(&group->alpha, 1.0f, 0.3f).BindTo(this).OnComplete([this, then = std::move(then)] {
+        covering_ = false;
+        if (then) then();
+    });
+    return true;
+}
+
+void LoadingScreen::ShowAtOnce() {
+    KillFades();
+    covering_ = false;
+    hiding_ = false;
+    gameObject()->SetActive(true);
+    HoldInput(this, true);
+    if (engine::UIImage* picture = LoadingImage.Get()) picture->color.a = 1.0f;
+    if (engine::CanvasGroup* group = canv.Get()) group->alpha = 1.0f;
 }
 
 void LoadingScreen::Hide() {
-    if (engine::UIImage* picture = LoadingImage.Get()) engine::Tween::Fade(&picture->color, 0.0f, 0.3f).BindTo(this);
+    if (!gameObject()->activeSelf()) return;
+    KillFades();
+    covering_ = false;
+    hiding_ = true;
+    if (engine::UIImage* picture = LoadingImage.Get())
+        pictureFade_ = engine::Tween::Fade(&picture->color, 0.0f, 0.3f).BindTo(this);
     engine::CanvasGroup* group = canv.Get();
-    engine::Tween::Fade(&group->alpha, 0.0f, 0.3f).BindTo(this).OnComplete([this] { gameObject()->SetActive(false); });
+    groupFade_ = engine::Tween::Fade(&group->alpha, 0.0f, 0.3f).BindTo(this).OnComplete([this] {
+        hiding_ = false;
+        gameObject()->SetActive(false);
+        HoldInput(this, false);
+    });
 }
 
 namespace {
@@ -151,7 +202,7 @@ void LoadingScreen::StartLoad(int index) {
 }
 
 void LoadMainMenu::ShowBackground(int insceneIndex) {
-    FadeIn([this, insceneIndex] { StartLoad(insceneIndex); });
+    (void)FadeIn([this, insceneIndex] { StartLoad(insceneIndex); });
 }
 
 void LoadMainMenu::OnLoaded(int index) {
@@ -159,8 +210,9 @@ void LoadMainMenu::OnLoaded(int index) {
 }
 
 void LoadBattle::EnterBattle(std::function<void()> callback) {
+    if (loading()) return;
     AdsManager::I()->HideBanner();
-    FadeIn([this, callback = std::move(callback)] {
+    (void)FadeIn([this, callback = std::move(callback)] {
         // Every other battle opens with an interstitial; the load waits for it to close.
         if (engine::Services::Random().Range(0, 100) < 50) {
             TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", "Start_Battle");
@@ -169,6 +221,20 @@ void LoadBattle::EnterBattle(std::function<void()> callback) {
         StartLoad(SceneIndex::Battle);
         if (callback) callback();
     });
+}
+
+void LoadMenuScene() {
+    GlobalGUI* gui = GlobalGUI::Peek();
+    if (gui != nullptr && gui->loadMainMenu) {
+        gui->loadMainMenu->ShowBackground(SceneIndex::MainScene);
+    } else if (engine::World* world = engine::World::Current()) {
+        world->scenes().LoadScene(SceneIndex::MainScene);
+    }
+}
+
+void LeaveBattleForMenus() {
+    if (CanvasManager::Peek() != nullptr) CanvasManager::PopAllLayer(eUILayer::Menu);
+    LoadMenuScene();
 }
 
 // ---- the persistent interface
@@ -242,6 +308,10 @@ engine::GameObject* BuildPersistentUI() {
     gui->loadMainMenu = BuildLoadingScreen<LoadMainMenu>(overlays->transform(), "LoadMainMenu");
     gui->loadBattle = BuildLoadingScreen<LoadBattle>(overlays->transform(), "LoadBattle");
     gui->loadUIView = BuildNavigationOverlay(overlays->transform());
+    // Stored as the world's instances now, so "are the menus here" never makes them.
+    (void)CanvasManager::I();
+    (void)DialogManager::I();
+    (void)GlobalGUI::I();
     return canvasObject;
 }
 

@@ -19,11 +19,9 @@ namespace kestrix {
 
 /// The navigation overlay between menus: a dark full-screen veil that fades in over 0.3 s before a
 /// menu change and out over 0.3 s after it (at once while the game is paused). While it shows it
-/// takes every press, and StartLoadView is refused until the overlay has gone again, so a double
-/// tap cannot navigate twice. Fades run on real time (headless: the virtual clock).
-///
-/// This is the one place that blocks navigation input; when the event system gets a blocker of
-/// its own, IsBlocking is what should feed it.
+/// takes every press and holds the event system's input (keys, pads, back, pointers), and
+/// StartLoadView is refused until the overlay has gone again, so a double tap or a double
+/// confirm cannot navigate twice. Fades run on real time (headless: the virtual clock).
 class LoadUIView : public engine::ManualSingletonMono<LoadUIView> {
 public:
     static constexpr float kFadeSeconds = 0.3f;
@@ -57,6 +55,7 @@ private:
 };
 
 /// A full-screen loading picture with a progress bar and "Loading... N%", covering a scene load.
+/// While it shows (fades included) the interface's input is held.
 class LoadingScreen : public engine::Component {
 public:
     engine::Ref<engine::CanvasGroup> canv;
@@ -67,19 +66,29 @@ public:
     void OnEnable() override;
     /// Fades the picture and the group to 0 over 0.3 s, then hides the overlay.
     void Hide();
+    /// Shows the overlay opaque now (the boot picture, before anything loads).
+    void ShowAtOnce();
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] int percent() const { return percent_; }
+    /// Showing or fading in (not on its way out).
+    [[nodiscard]] bool shown() const;
 
 protected:
-    /// Shows the overlay and fades it in over 0.3 s, then runs `then`.
-    void FadeIn(std::function<void()> then);
+    /// Shows the overlay and fades it in over 0.3 s, then runs `then`. False (nothing happens)
+    /// while an earlier cover is still fading in or loading, so a load is never asked for twice.
+    bool FadeIn(std::function<void()> then);
     /// Loads scene `index` asynchronously, showing the progress every frame until 100 %.
     void StartLoad(int index);
     virtual void OnLoaded(int index) { (void)index; }
 
 private:
     void SetPercent(int percent);
+    void KillFades();
+    engine::TweenHandle groupFade_;
+    engine::TweenHandle pictureFade_;
     bool loading_ = false;
+    bool covering_ = false;  // fading in, until its load has started
+    bool hiding_ = false;
     int percent_ = 0;
 };
 
@@ -107,6 +116,12 @@ public:
     engine::Ref<LoadMainMenu> loadMainMenu;
     engine::Ref<LoadUIView> loadUIView;
 };
+
+/// Loads the menu scene behind its loading overlay (at once when there is no persistent interface:
+/// a command-line battle).
+void LoadMenuScene();
+/// Leaves a battle for the menus: every menu of the menu layer closes and the menu scene loads.
+void LeaveBattleForMenus();
 
 /// Builds the persistent interface of the boot scene: the canvas with CanvasManager and its
 /// layers, DialogManager, and the three loading overlays on a canvas above them; all kept across

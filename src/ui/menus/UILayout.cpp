@@ -10,11 +10,13 @@
 #include "engine/resources/Records.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISkeleton.h"
 #include "ui/HudStyle.h"
 #include "ui/menus/LayoutParts.h"
 #include "ui/menus/MenuSounds.h"
@@ -66,6 +68,7 @@ void KxCheckRecord(LayoutGroupDoc& g, engine::RecordCheck& check) { check.Clamp(
 namespace {
 
 constexpr const char* kChildren = "children";
+constexpr const char* kDefault = "default";
 
 struct ParseState {
     std::string_view context;
@@ -124,6 +127,14 @@ bool ParseNode(const nlohmann::json& j, LayoutNode& out, const std::string& at, 
         std::string first;
         if (!engine::ParseRecordStrict(*it, field, context, &first) && !first.empty()) s.problems.push_back(first);
     });
+    // "default" is a word of C++, so it is read by hand.
+    if (auto it = j.find(kDefault); it != j.end()) {
+        if (it->is_boolean()) {
+            out.doc.isDefault = it->get<bool>();
+        } else {
+            s.Problem(where + ": field 'default' expected boolean, got " + it->type_name());
+        }
+    }
     if (!name.empty() && !s.names.insert(name).second) s.Problem(where + ": the name is used by another node");
     CheckNode(out.doc, where, s);
     if (auto it = j.find(kChildren); it != j.end()) {
@@ -210,7 +221,7 @@ engine::UIImage* AddImage(engine::GameObject* go, const LayoutImageDoc& i) {
     return img;
 }
 
-engine::GameObject* BuildNode(const LayoutNode& node, engine::Transform* parent) {
+engine::GameObject* BuildNode(const LayoutNode& node, engine::Transform* parent, bool parentIsScroll) {
     const LayoutNodeDoc& d = node.doc;
     engine::GameObject* go = engine::UI::CreateElement(d.name, parent);
     auto* rect = go->GetComponent<engine::RectTransform>();
@@ -257,17 +268,36 @@ engine::GameObject* BuildNode(const LayoutNode& node, engine::Transform* parent)
             grow->ScaleValue = {1.06f, 1.06f, 1.0f};
         }
     }
-    if (d.kind == LayoutNodeKind::Grid || d.kind == LayoutNodeKind::List) {
-        const LayoutGroupDoc g = d.layout.value_or(LayoutGroupDoc{});
-        auto* group = go->AddComponent<LayoutGroup>();
-        group->columns = d.kind == LayoutNodeKind::List ? 1 : g.columns;
-        group->cell = V(g.cell);
-        group->spacing = V(g.spacing);
-        group->padding = V(g.padding);
+    const LayoutGroupDoc g = d.layout.value_or(LayoutGroupDoc{});
+    const engine::RectPadding padding{g.padding.x, g.padding.x, g.padding.y, g.padding.y};
+    // The content of a scroll view grows with its entries.
+    const bool scrolled = parentIsScroll && parent != nullptr && parent->childCount() == 1;
+    if (d.kind == LayoutNodeKind::Grid) {
+        auto* grid = go->AddComponent<engine::GridLayoutGroup>();
+        grid->cellSize = V(g.cell);
+        grid->spacing = V(g.spacing);
+        grid->constraint = engine::GridConstraint::FixedColumnCount;
+        grid->constraintCount = g.columns;
+        grid->padding = padding;
+        grid->fitContent = scrolled;
+    } else if (d.kind == LayoutNodeKind::List) {
+        auto* list = go->AddComponent<engine::VerticalLayoutGroup>();
+        list->spacing = g.spacing.y;
+        list->padding = padding;
+        list->fitContent = scrolled;
     }
-    if (d.kind == LayoutNodeKind::Skeleton) go->AddComponent<LayoutSkeletonSlot>()->skeleton = d.skeleton;
-    for (const LayoutNode& child : node.children) BuildNode(child, go->transform());
-    if (auto* group = go->GetComponent<LayoutGroup>()) group->Relayout();
+    if (d.kind == LayoutNodeKind::Skeleton) {
+        auto* view = go->AddComponent<engine::UISkeleton>();
+        view->raycastTarget = d.raycast.value_or(false);
+        go->AddComponent<LayoutSkeletonSlot>()->skeleton = d.skeleton;
+    }
+    if (d.isDefault) go->AddComponent<LayoutDefaultNode>();
+    for (const LayoutNode& child : node.children) {
+        engine::GameObject* made = BuildNode(child, go->transform(), d.kind == LayoutNodeKind::Scroll);
+        if (d.kind == LayoutNodeKind::List && !child.doc.size)
+            made->GetComponent<engine::RectTransform>()->SetSizeDelta(V(g.cell));
+    }
+    if (auto* group = go->GetComponent<engine::LayoutGroup>()) group->Relayout();
     if (d.kind == LayoutNodeKind::Scroll) {
         // The first child is the moving content; the node itself is the clipped window.
         go->AddComponent<engine::RectMask>();
@@ -291,6 +321,7 @@ std::optional<UILayout> UILayoutLoader::Parse(const nlohmann::json& doc, std::st
     LayoutNodeDoc probe;
     KxVisitRecord(probe, [&](const char* name, auto&) { s.known.insert(name); });
     s.known.insert(kChildren);
+    s.known.insert(kDefault);
     if (!doc.is_object()) {
         s.Problem(std::string(context) + ": expected a layout object, got " + doc.type_name());
         return std::nullopt;
@@ -337,7 +368,7 @@ std::shared_ptr<const UILayout> UILayoutLoader::Load(std::string_view resourcePa
 }
 
 engine::GameObject* UILayoutLoader::Build(const UILayout& layout, engine::Transform* parent) {
-    return BuildNode(layout.root, parent);
+    return BuildNode(layout.root, parent, false);
 }
 
 engine::GameObject* FindNode(engine::GameObject* root, std::string_view name) {

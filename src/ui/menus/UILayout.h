@@ -59,7 +59,8 @@ struct LayoutImageDoc {
     bool preserveAspect = false;
 };
 
-/// Grid and list nodes place their active children in cells: a list is one column.
+/// A grid places its active children in cells of one size, `columns` to a row; a list stacks
+/// them top to bottom, each keeping its own size (a child with no size of its own gets `cell`).
 struct LayoutGroupDoc {
     int columns = 1;
     LayoutVec2 cell{240.0f, 72.0f};
@@ -95,6 +96,8 @@ struct LayoutNodeDoc {
     std::string skeleton;   ///< skeleton placeholder: the set it will show
     bool focusLook = true;  ///< buttons: the focused one takes the accent fill, grows and is marked
     bool interactable = true;
+    /// "default": the node the menu or dialog selects when it opens.
+    bool isDefault = false;
 };
 
 /// A node and its children, as read.

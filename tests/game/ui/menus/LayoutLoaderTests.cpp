@@ -10,10 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISkeleton.h"
 #include "ui/menus/LayoutParts.h"
 #include "ui/menus/MenuSounds.h"
 #include "ui/menus/UILayout.h"
@@ -126,7 +128,12 @@ TEST_F(LayoutLoaderTest, BuildsRectsKindsAndBindsButtonsByName) {
     EXPECT_FLOAT_EQ(c1->worldRect().x - c0->worldRect().x, 210);
     EXPECT_FLOAT_EQ(c0->worldRect().y - c2->worldRect().y, 80);
     EXPECT_FLOAT_EQ(c2->worldRect().x, c0->worldRect().x);
-    EXPECT_EQ(FindNode<LayoutGroup>(root, "Grid")->ContentSize(), (engine::Vector2{410, 140}));
+    // The engine's grid does the placing: two columns, so three cells take two rows.
+    auto* grid = FindNode<engine::GridLayoutGroup>(root, "Grid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->columns(), 2);
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_NE(FindNode<engine::UISkeleton>(root, "Fighter"), nullptr);
     EXPECT_EQ(FindNode<LayoutSkeletonSlot>(root, "Fighter")->skeleton, "slim");
 
     int clicks = 0;
