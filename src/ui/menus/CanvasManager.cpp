@@ -280,6 +280,10 @@ void CanvasManager::SetFullScreenRect(engine::RectTransform* target) {
 }
 
 bool BaseUIMenu::OnBack() {
+    if (auto* action = gameObject()->GetComponent<MenuBackAction>(); action != nullptr && action->run) {
+        action->run();
+        return true;
+    }
     engine::GameObject* node = FindNode(gameObject(), "BackButton");
     auto* button = node != nullptr ? node->GetComponent<engine::Button>() : nullptr;
     if (button == nullptr || !node->activeInHierarchy() || !button->IsInteractable()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,12 @@ class LayoutSkeletonSlot : public engine::Component {
 public:
     std::string skeleton;
     void Start() override;
+};
+
+/// What Back does on a menu when it is more than pressing its "BackButton" (BaseUIMenu::OnBack runs it).
+class MenuBackAction : public engine::Component {
+public:
+    std::function<void()> run;
 };
 
 /// Marks the node a menu or dialog selects first when it opens (a layout's "default": true).

@@ -40,13 +40,14 @@ void CollectionMenu::Preload() {
             mFighterUIs.push_back(element);
         }
         if (engine::GameObject* templ = FindNode(content->gameObject(), kElementTemplate)) templ->SetActive(false);
+        // The scrolled content grows with its rows.
         if (auto* grid = content->gameObject()->GetComponent<LayoutGroup>()) {
+            grid->fitContent = true;
             grid->Relayout();
-            content->SetSizeDelta({content->sizeDelta().x, grid->ContentSize().y});
         }
     }
     BindButton(
-        root, "BackButton", [this] { OnBack(); }, MenuSoundIndex::BACK);
+        root, "BackButton", [this] { GoBack(); }, MenuSoundIndex::BACK);
     engine::GameObject* first = nullptr;
     for (const auto& e : mFighterUIs) {
         if (e && e->UnlockButton && e->UnlockButton->gameObject()->activeSelf()) {
@@ -56,7 +57,7 @@ void CollectionMenu::Preload() {
     }
     screens::MakeNavigable(root, first != nullptr ? first : FindNode(root, "BackButton"), [this] {
         MenuSounds::Play(MenuSoundIndex::BACK);
-        OnBack();
+        GoBack();
     });
 }
 
@@ -72,7 +73,7 @@ void CollectionMenu::UpdateUI() {
     }
 }
 
-void CollectionMenu::OnBack() {
+void CollectionMenu::GoBack() {
     if (LoadUIView* overlay = LoadUIView::I()) {
         (void)overlay->StartLoadView([this] { (void)Pop(); });
     } else {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "ui/menus/BaseUIMenu.h"
+#include "ui/menus/LayoutParts.h"
 
 namespace kestrix::engine {
 class RectTransform;
@@ -13,7 +14,6 @@ class Text;
 namespace kestrix {
 
 class FighterCollectionElement;
-class LayoutGroup;
 
 /// Every fighter with its unlock state and price, sorted by how it is unlocked.
 class CollectionMenu : public BaseUIMenu {
@@ -27,7 +27,7 @@ public:
     void Preload() override;
     void Init(const std::any& initParams) override;
     void UpdateUI() override;
-    void OnBack();
+    void GoBack();
 };
 
 }  // namespace kestrix

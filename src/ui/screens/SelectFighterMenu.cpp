@@ -42,7 +42,7 @@ void Show(engine::Button* b, bool on) {
 void SelectFighterMenu::Preload() {
     engine::GameObject* root = gameObject();
     BindButton(
-        root, "BackButton", [this] { OnBack(); }, MenuSoundIndex::BACK);
+        root, "BackButton", [this] { GoBack(); }, MenuSoundIndex::BACK);
     BindButton(
         root, "FightButton", [this] { OnFight(); }, MenuSoundIndex::None);
     BindButton(
@@ -75,7 +75,7 @@ void SelectFighterMenu::Preload() {
     }
     screens::MakeNavigable(root, nullptr, [this] {
         MenuSounds::Play(MenuSoundIndex::BACK);
-        OnBack();
+        GoBack();
     });
 }
 
@@ -163,10 +163,10 @@ void SelectFighterMenu::UpdateUI() {
         if (e && std::find(order.begin(), order.end(), e->FighterIndex()) == order.end())
             e->gameObject()->SetActive(false);
     }
+    // The scrolled content grows with its rows.
     if (LayoutGroup* grid = grid_.Get()) {
+        grid->fitContent = true;
         grid->Relayout();
-        if (engine::RectTransform* content = CharacterContent.Get())
-            content->SetSizeDelta({content->sizeDelta().x, grid->ContentSize().y});
     }
 }
 
@@ -243,7 +243,7 @@ void SelectFighterMenu::OnTrial() {
         nullptr, true);
 }
 
-void SelectFighterMenu::OnBack() {
+void SelectFighterMenu::GoBack() {
     if (mIsPlayerSelect) {
         if (SelectCharacterElement* e = mCurrentFighterUI.Get()) e->SetChoosed(false);
         if (LoadUIView* overlay = LoadUIView::I()) {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "modes/GameConfig.h"
 #include "ui/menus/BaseUIMenu.h"
+#include "ui/menus/LayoutParts.h"
 
 namespace kestrix::engine {
 class Button;
@@ -16,7 +17,6 @@ class UISkeleton;
 
 namespace kestrix {
 
-class LayoutGroup;
 class SelectCharacterElement;
 
 /// Fighter selection, opened with [mode]: the player's fighter (and in versus and training the
@@ -48,7 +48,7 @@ public:
     void OnChoose();
     void OnChoosePlayer();
     void OnTrial();
-    void OnBack();
+    void GoBack();
     void OnFight();
 
     /// The grid element of fighter `id` (the random element for the fighter count); null when none.

@@ -40,14 +40,14 @@ void SelectModeMenu::Preload() {
         root, "DifficultyButton", [this] { OnDifficultyButton(); }, MenuSoundIndex::CHOOSE);
     BindButton(root, "ContinueButton", [this] { OnContinue(); });
     BindButton(
-        root, "BackButton", [this] { OnBack(); }, MenuSoundIndex::BACK);
+        root, "BackButton", [this] { GoBack(); }, MenuSoundIndex::BACK);
     if (engine::GameObject* fighter = FindNode(root, "FighterReward")) {
         auto* avatar = fighter->AddComponent<DeferredImage>();
         avatar->preserveAspect = true;
     }
     screens::MakeNavigable(root, FindNode(root, "ContinueButton"), [this] {
         MenuSounds::Play(MenuSoundIndex::BACK);
-        OnBack();
+        GoBack();
     });
 }
 
@@ -92,7 +92,7 @@ void SelectModeMenu::OnContinue() {
     }
 }
 
-void SelectModeMenu::OnBack() { screens::Navigate("MainMenu", {}, true); }
+void SelectModeMenu::GoBack() { screens::Navigate("MainMenu", {}, true); }
 
 void SelectModeMenu::Refresh() {
     engine::GameObject* root = gameObject();

@@ -29,7 +29,7 @@ public:
     void OnModeButton(GameMode mode);
     void OnDifficultyButton();
     void OnContinue();
-    void OnBack();
+    void GoBack();
 
 private:
     void Refresh();

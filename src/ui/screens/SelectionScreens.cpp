@@ -118,13 +118,11 @@ void MakeNavigable(engine::GameObject* root, engine::GameObject* first, std::fun
     auto* selection = root->GetComponent<engine::DefaultSelection>();
     if (selection == nullptr) selection = root->AddComponent<engine::DefaultSelection>();
     selection->first = first;
-    if (!onBack) return;
-    auto* back = root->AddComponent<engine::BackHandler>();
-    back->onBack.Add([isDialog, onBack = std::move(onBack)] {
-        // A dialog over a menu takes Back itself (or keeps it): the menu under it must not close.
-        if (!isDialog && DialogManager::CurrentDialog() != nullptr) return;
-        onBack();
-    });
+    // Back reaches the top dialog (its OnBack) before the menu under it: the canvas routes it.
+    if (!onBack || isDialog) return;
+    auto* back = root->GetComponent<MenuBackAction>();
+    if (back == nullptr) back = root->AddComponent<MenuBackAction>();
+    back->run = std::move(onBack);
 }
 
 engine::UISkeleton* PortraitView(engine::GameObject* root, std::string_view name) {

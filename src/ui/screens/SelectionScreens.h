@@ -51,8 +51,7 @@ void GoToPrize(int fighter);
 engine::GameObject* BuildTemplateNode(std::string_view layoutPath, std::string_view nodeName,
                                       engine::Transform* parent);
 /// Keys and pads for a menu or dialog root: `first` is selected when it opens (the element it was
-/// left on when it comes back), and Back runs `onBack` (null: the dialog's own close is wired elsewhere).
-/// A menu's Back is ignored while a dialog is open over it.
+/// left on when it comes back), and a menu's Back runs `onBack` (a dialog's Back is its OnBack).
 void MakeNavigable(engine::GameObject* root, engine::GameObject* first, std::function<void()> onBack,
                    bool isDialog = false);
 /// The portrait view on node `name` under `root` (made on first use).

@@ -263,6 +263,7 @@ TEST_F(SelectionFlowTest, BoosterNextTakesTheChosenStockSetsItsFlagAndStartsTheM
         EXPECT_FALSE(game->BoostPower);
         EXPECT_TRUE(game->matchRewardOpen) << "OnPlay started the match";
         EXPECT_EQ(TopDialog(), nullptr);
+        Settle();  // the navigation to the versus screen ends before the next case
     }
 }
 
