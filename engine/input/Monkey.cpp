@@ -51,8 +51,8 @@ MonkeyAction Monkey::Fight(const MonkeyView& view) {
     }
     a.kind = MonkeyAction::Kind::Fight;
     // Attacks most, then the rest; sometimes both hands at once.
-    constexpr InputButton kButtons[] = {InputButton::ATK, InputButton::ATK,    InputButton::ATK,
-                                        InputButton::KI,  InputButton::CHARGE, InputButton::BLOCK,
+    constexpr InputButton kButtons[] = {InputButton::ATK,      InputButton::ATK,       InputButton::ATK,
+                                        InputButton::KI,       InputButton::CHARGE,    InputButton::BLOCK,
                                         InputButton::TELEPORT, InputButton::SCREEN_TAB};
     constexpr int kCount = static_cast<int>(sizeof kButtons / sizeof kButtons[0]);
     if (random_.Range(0, 100) < 80) a.fight.buttons |= ButtonBit(kButtons[random_.Range(0, kCount)]);

@@ -38,7 +38,8 @@ void TouchControls::Snapshot() {
     const Vector2 stick = virtual_.axis();
     const float pointer[kInputAxisCount] = {stick.x, stick.y};
     for (int a = 0; a < kInputAxisCount; ++a) {
-        float sum = keyboard_.axes[a] + pads.axes[a] + pointer[a] + scriptInput_.axes[a] + bot_.axes[a] + monkey_.axes[a];
+        float sum =
+            keyboard_.axes[a] + pads.axes[a] + pointer[a] + scriptInput_.axes[a] + bot_.axes[a] + monkey_.axes[a];
         axes_[static_cast<size_t>(a)] = Mathf::Clamp(sum, -1.0f, 1.0f);
     }
 }

@@ -69,8 +69,7 @@ void PauseMenu::Init(const std::any& /*initParams*/) {
     SetNodeText(gameObject(), "ExitButton", tournament ? "QUIT TOURNAMENT" : "EXIT");
     if (engine::Button* home = HomeButton.Get()) home->gameObject()->SetActive(false);
     AdsManager::I()->ShowBanner();
-    if (engine::Button* resume = ResumeButton.Get())
-        engine::EventSystem::Current()->SetSelected(resume->gameObject());
+    if (engine::Button* resume = ResumeButton.Get()) engine::EventSystem::Current()->SetSelected(resume->gameObject());
     // The pad's B and Android's back resume, as Close does.
     engine::Ref<PauseMenu> self(this);
     engine::EventSystem::Current()->PushBackHandler(gameObject(), [self] {

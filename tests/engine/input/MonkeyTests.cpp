@@ -37,7 +37,8 @@ TEST(Monkey, ASeedGivesOneRunAndLeansForward) {
     for (const Taken& t : a) {
         if (t.kind == MonkeyAction::Kind::Tap) {
             ++taps;
-            const bool onTarget = (t.x == 100 && t.y == 100) || (t.x == 640 && t.y == 360) || (t.x == 1000 && t.y == 600);
+            const bool onTarget =
+                (t.x == 100 && t.y == 100) || (t.x == 640 && t.y == 360) || (t.x == 1000 && t.y == 600);
             EXPECT_TRUE(onTarget) << "taps land on the centres it was shown";
         }
         if (t.kind == MonkeyAction::Kind::Signal && t.signal == MenuSignal::Confirm) ++confirms;

@@ -39,7 +39,9 @@ protected:
     }
     /// The zeni the table gives the mode at EASY.
     static int Reward(GameMode mode) {
-        return ConfigDataManager::configGameMode()->GetRecord(GameManager::GetModeID(GameDifficult::EASY, mode))->reward;
+        return ConfigDataManager::configGameMode()
+            ->GetRecord(GameManager::GetModeID(GameDifficult::EASY, mode))
+            ->reward;
     }
 };
 
