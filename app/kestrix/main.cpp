@@ -30,6 +30,7 @@
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
 #include "ui/menus/CanvasManager.h"
+#include "ui/menus/DialogManager.h"
 #include "ui/menus/GenericDialogs.h"
 
 #include <cinttypes>
@@ -234,7 +235,14 @@ int main(int argc, char** argv) {
     if (parsed.options.monkeyFrames > 0) parsed.options.host.frames = parsed.options.monkeyFrames;
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
-    ExitGameDialog::SetQuitHandler([&host] { host.RequestQuit(0); });
+    // A monkey run lasts its frames: its "quit" only closes the question.
+    ExitGameDialog::SetQuitHandler([&host, monkeyRun = parsed.options.monkeyFrames > 0] {
+        if (monkeyRun) {
+            DialogManager::Hide();
+        } else {
+            host.RequestQuit(0);
+        }
+    });
     engine::Presentation presentation(host);
     if (!presentation.Init()) return 1;
     std::optional<app::MonkeyDriver> monkey;

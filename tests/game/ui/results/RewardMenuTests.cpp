@@ -212,5 +212,39 @@ TEST_F(RewardMenuTest, AnUnwatchedRebirthVideoLeavesAsTheMainMenuButton) {
     EXPECT_EQ(ActiveScene(), SceneIndex::MainScene);
 }
 
+TEST_F(RewardMenuTest, ATrialFighterEndsWithItsOffer) {
+    ASSERT_TRUE(ConfigDataManager::LoadAll());
+    const auto& fighters = ConfigDataManager::configFighter()->records;
+    int byVideo = -1, byZeni = -1;
+    for (size_t i = 0; i < fighters.size(); ++i) {
+        const CurrencyType t = fighters[i].price_type;
+        if (byVideo < 0 && t == CurrencyType::DIRECT_ADS) byVideo = static_cast<int>(i);
+        if (byZeni < 0 && t == CurrencyType::ZENIE && fighters[i].unlock_price > 0) byZeni = static_cast<int>(i);
+    }
+    ASSERT_GE(byVideo, 0);
+    ASSERT_GE(byZeni, 0);
+
+    // One that cannot be bought: come back tomorrow.
+    BattleSetup setup = Setup(GameMode::VERSUS);
+    setup.player = byVideo;
+    Begin(setup);
+    ASSERT_FALSE(DataManager::I()->IsUnlockCharacter(fighters[static_cast<size_t>(byVideo)].name));
+    ASSERT_NE(Open(false), nullptr);
+    auto* message = dynamic_cast<MessageDialog*>(DialogManager::CurrentDialog());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(FindNode<engine::Text>(message->gameObject(), "MessageText")->text(),
+              "Come back tomorrow for more trial fighters!");
+
+    // One for zeni: the buying dialog is asked for (its screen comes with the selection screens).
+    setup.player = byZeni;
+    Begin(setup);
+    ASSERT_NE(Open(false), nullptr);
+    EXPECT_EQ(dynamic_cast<MessageDialog*>(DialogManager::CurrentDialog()), nullptr);
+    // An unlocked fighter is offered nothing.
+    Begin(Setup(GameMode::VERSUS));
+    ASSERT_NE(Open(false), nullptr);
+    EXPECT_EQ(DialogManager::CurrentDialog(), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrix::test
