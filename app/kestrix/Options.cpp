@@ -97,6 +97,9 @@ OptionTable OptionRows(Options& o) {
         Switch("--print-hash", "with --battle: print the fight's state hash every frame", o.printHashes),
         Switch("--print-events", "with --battle: print every battle event as one JSON line", o.printEvents),
         Switch("--print-menus", "print each menu pushed or popped", o.printMenus),
+        IntOption("--monkey", "N",
+                  "run N frames with a random player (seeded by --seed) at the menus and in the fights", 1, kMaxFrames,
+                  Store(o.monkeyFrames)),
         Switch("--no-save", "play on a fresh profile in memory: no save is read or written", o.noSave),
         TextOption("--now", "TIME",
                    "the clock stands at TIME, e.g. 2027-01-01T23:59:30 (local; Z or +HH:MM for a zone); "

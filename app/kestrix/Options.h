@@ -33,6 +33,7 @@ struct Options {
     bool printHashes = false;      ///< one state-hash line per frame
     bool printEvents = false;      ///< one JSON line per battle event
     bool printMenus = false;       ///< "menu: push NAME" / "menu: pop NAME" lines
+    int monkeyFrames = 0;          ///< --monkey N: N frames with the monkey at the controls (0: none)
     bool deviceId = false;         ///< --device-id: print the device id and exit
     bool dumpSave = false;         ///< --dump-save: print the decoded save and progress record
     bool resetSave = false;        ///< --reset-save: delete the save files and the progress record

@@ -6,6 +6,7 @@
 
 #include "EventLines.h"
 #include "GameVersion.h"
+#include "MonkeyDriver.h"
 #include "Options.h"
 #include "Replay.h"
 #include "SaveCommands.h"
@@ -17,6 +18,7 @@
 #include "data/ContentValidator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Host.h"
 #include "engine/runtime/Presentation.h"
 #include "modes/DirectPlay.h"
@@ -29,6 +31,7 @@
 #include "services/SceneSetup.h"
 #include "sim/BattleChoices.h"
 #include "ui/menus/CanvasManager.h"
+#include "ui/menus/DialogManager.h"
 #include "ui/menus/GenericDialogs.h"
 
 #include <cinttypes>
@@ -230,11 +233,28 @@ int main(int argc, char** argv) {
         }
     }
     if (parsed.options.printMenus) CanvasManager::SetMenuLog(stdout);
+    if (parsed.options.monkeyFrames > 0) parsed.options.host.frames = parsed.options.monkeyFrames;
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;
-    ExitGameDialog::SetQuitHandler([&host] { host.RequestQuit(0); });
+    // A monkey run lasts its frames: its "quit" only closes the question.
+    ExitGameDialog::SetQuitHandler([&host, monkeyRun = parsed.options.monkeyFrames > 0] {
+        if (monkeyRun) {
+            DialogManager::Hide();
+        } else {
+            host.RequestQuit(0);
+        }
+    });
     engine::Presentation presentation(host);
     if (!presentation.Init()) return 1;
+    std::optional<app::MonkeyDriver> monkey;
+    if (parsed.options.monkeyFrames > 0) {
+        // Its own stream, so the game's draws are what they would be with a person playing.
+        monkey.emplace(engine::Random::Mix(parsed.options.host.seed, 0x6d6f6e6bull));
+        host.pollEvents = [&host, &monkey, poll = host.pollEvents] {
+            if (poll) poll();
+            monkey->BeforeFrame(host.framesRun() + 1);
+        };
+    }
     if (parsed.options.viewer) {
         app::RegisterViewerScene(host.world(), parsed.options.viewerOptions);
     } else {

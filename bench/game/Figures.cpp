@@ -431,6 +431,33 @@ std::string FramingJson() {
     return "{" + FramingFields(complete) + "}";
 }
 
+// After the fight figures (the summary) the tables are in memory already; `--menus` alone measures
+// a first boot that reads them.
+std::string MenuFields(bool& complete) {
+    const MenuFigure m = MeasureMenus(6, 300);
+    std::string out;
+    char buf[96];
+    auto field = [&](const char* name, double v, const char* fmt) {
+        if (!out.empty()) out += ", ";
+        out += "\"" + std::string(name) + "\": ";
+        if (v < 0) {
+            out += "null";
+            complete = false;
+            engine::Log::Error("kestrix-bench: %s could not be measured", name);
+            return;
+        }
+        std::snprintf(buf, sizeof buf, fmt, v);
+        out += buf;
+    };
+    field("boot_to_menu_ms", m.bootMs, "%.1f");
+    field("boot_to_menu_warm_ms", m.bootWarmMs, "%.1f");
+    field("menu_frame_ms_median", m.frameMedianMs, "%.2f");
+    field("menu_frame_ms_p99", m.frameP99Ms, "%.2f");
+    field("menu_frames", m.frames, "%.0f");
+    out += ", \"menu_home\": \"" + m.homeMenu + "\"";
+    return out;
+}
+
 std::string SummaryJson(const std::string& screenshot, bool& complete) {
     std::string json = "{";
     char buf[256];
@@ -471,8 +498,14 @@ std::string SummaryJson(const std::string& screenshot, bool& complete) {
     field("render_threads", render.threads, "%.0f");
     field("render_items", render.items, "%.0f");
     json += ", " + FramingFields(complete);
+    json += ", " + MenuFields(complete);
     json += "}";
     return json;
+}
+
+std::string MenuJson() {
+    bool complete = true;
+    return "{" + MenuFields(complete) + "}";
 }
 
 }  // namespace kestrix::bench

@@ -80,6 +80,19 @@ struct FramingFigure {
 };
 [[nodiscard]] FramingFigure MeasureFraming(int fightsPerMap, int frameLimit);
 
+/// Start-up to the home menu and a steady menu frame, headless.
+struct MenuFigure {
+    double bootMs = -1;      ///< the process's first boot: tables, saved records, interface, menus, home menu
+    double bootWarmMs = -1;  ///< median of the later boots (content already cached)
+    double frameMedianMs = -1;
+    double frameP99Ms = -1;  ///< step and software draw of the home menu
+    int frames = 0;
+    std::string homeMenu;
+};
+[[nodiscard]] MenuFigure MeasureMenus(int boots, int frames);
+/// The menu figures alone, as one JSON object.
+[[nodiscard]] std::string MenuJson();
+
 /// The framing figures alone, as one JSON object.
 [[nodiscard]] std::string FramingJson();
 

@@ -14,9 +14,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrix-bench [--json [--screenshot FILE.png] | --framing] [--benchmark_* flags]\n"
+    "usage: kestrix-bench [--json [--screenshot FILE.png] | --framing | --menus] [--benchmark_* flags]\n"
     "  --json        measure every figure once and print one JSON object\n"
     "  --framing     measure only the framing figures (one JSON object)\n"
+    "  --menus       measure only the boot-to-menu and menu frame figures (one JSON object)\n"
     "  --screenshot  with --json: save the measured beam clash picture to FILE.png\n"
     "  otherwise     run the Google Benchmark cases (--benchmark_list_tests lists them)\n";
 
@@ -25,12 +26,15 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     bool json = false;
     bool framing = false;
+    bool menus = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--framing") == 0) {
             framing = true;
+        } else if (std::strcmp(argv[i], "--menus") == 0) {
+            menus = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -43,6 +47,11 @@ int main(int argc, char** argv) {
     kestrix::engine::Log::SetLevel(kestrix::engine::LogLevel::Warning);
     if (framing) {
         std::string out = kestrix::bench::FramingJson();
+        std::printf("%s\n", out.c_str());
+        return out.find("null") == std::string::npos ? 0 : 1;
+    }
+    if (menus) {
+        std::string out = kestrix::bench::MenuJson();
         std::printf("%s\n", out.c_str());
         return out.find("null") == std::string::npos ? 0 : 1;
     }

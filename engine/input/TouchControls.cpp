@@ -38,15 +38,17 @@ void TouchControls::Snapshot() {
     const Vector2 stick = virtual_.axis();
     const float pointer[kInputAxisCount] = {stick.x, stick.y};
     for (int a = 0; a < kInputAxisCount; ++a) {
-        float sum = keyboard_.axes[a] + pads.axes[a] + pointer[a] + scriptInput_.axes[a] + bot_.axes[a];
+        float sum =
+            keyboard_.axes[a] + pads.axes[a] + pointer[a] + scriptInput_.axes[a] + bot_.axes[a] + monkey_.axes[a];
         axes_[static_cast<size_t>(a)] = Mathf::Clamp(sum, -1.0f, 1.0f);
     }
 }
 
 void TouchControls::Recombine() {
     const DeviceInput pads = pads_.Combined();
-    ButtonMask b = keyboard_.buttons | pads.buttons | virtual_.buttons() | scriptInput_.buttons | bot_.buttons;
-    MenuMask m = keyboard_.menu | pads.menu | scriptInput_.menu | bot_.menu;
+    ButtonMask b =
+        keyboard_.buttons | pads.buttons | virtual_.buttons() | scriptInput_.buttons | bot_.buttons | monkey_.buttons;
+    MenuMask m = keyboard_.menu | pads.menu | scriptInput_.menu | bot_.menu | monkey_.menu;
     pressLatch_ |= static_cast<ButtonMask>(b & ~live_);
     live_ = b;
     menuLatch_ |= static_cast<MenuMask>(m & ~menuLive_);
@@ -67,6 +69,7 @@ DeviceInput TouchControls::DeviceState(Device device) const {
         }
         case Device::Script: return scriptInput_;
         case Device::Bot: return bot_;
+        case Device::Monkey: return monkey_;
     }
     return {};
 }
@@ -292,6 +295,12 @@ void TouchControls::ReleaseBotButton(InputButton b) {
 
 void TouchControls::ReleaseBot() {
     bot_ = DeviceInput{};
+    Recombine();
+}
+
+void TouchControls::SetMonkeyInput(const DeviceInput& input) {
+    monkey_ = input;
+    for (float& a : monkey_.axes) a = CleanAxis(a);
     Recombine();
 }
 

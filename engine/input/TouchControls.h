@@ -37,8 +37,8 @@ class TouchControls : public WorldSystem {
 public:
     static constexpr int64_t kMousePointerId = -1;
 
-    enum class Device : uint8_t { Keyboard, Gamepad, Pointer, Script, Bot };
-    static constexpr int kDeviceCount = 5;
+    enum class Device : uint8_t { Keyboard, Gamepad, Pointer, Script, Bot, Monkey };
+    static constexpr int kDeviceCount = 6;
 
     TouchControls() = default;
     ~TouchControls() override = default;
@@ -126,6 +126,9 @@ public:
     void ReleaseBotButton(InputButton b);
     void ReleaseBot();
 
+    /// The monkey (`--monkey`): what it holds now, replacing what it held before.
+    void SetMonkeyInput(const DeviceInput& input);
+
     /// What one device holds right now (not the snapshot).
     [[nodiscard]] DeviceInput DeviceState(Device device) const;
 
@@ -166,6 +169,7 @@ private:
     size_t scriptCursor_ = 0;
     DeviceInput scriptInput_;
     DeviceInput bot_;
+    DeviceInput monkey_;
 
     bool shown_ = true;
     bool idleHidden_ = false;

@@ -26,6 +26,7 @@
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
+#include "ui/screens/PauseMenu.h"
 #include "ui/TouchControlsView.h"
 #include "ui/UIFlashFX.h"
 
@@ -230,7 +231,11 @@ void HudView::BuildButtons(engine::GameObject* canvas) {
     }
     pause->onClick.Add([] {
         AudioManager::I()->PlaySound(MenuSoundIndex::CLICK);
-        if (InGameGUI* gui = InGameGUI::Peek()) gui->OnPause();
+        if (PauseOverlay* overlay = PauseOverlay::I()) {
+            (void)overlay->RequestPause();
+        } else if (InGameGUI* gui = InGameGUI::Peek()) {
+            gui->OnPause();
+        }
     });
     pause->gameObject()->SetActive(false);
     pauseButton_ = pause;
@@ -404,7 +409,7 @@ void HudView::UpdateButtons() {
     InGameGUI* gui = InGameGUI::Peek();
     if (gui == nullptr) return;
     PauseOverlay* pause = PauseOverlay::I();
-    bool paused = pause != nullptr && pause->isOpen();
+    bool paused = (pause != nullptr && pause->isOpen()) || PauseMenu::Holding() != nullptr;
     if (engine::Button* b = pauseButton_.Get()) {
         bool want = On(gui->menuBtn) && !paused;
         if (b->gameObject()->activeSelf() != want) b->gameObject()->SetActive(want);
@@ -426,7 +431,8 @@ void HudView::UpdateButtons() {
 void HudView::UpdateNavigation() {
     InGameGUI* gui = InGameGUI::Peek();
     PauseOverlay* pause = PauseOverlay::I();
-    bool menuUp = (pause != nullptr && pause->isOpen()) || (gui != nullptr && gui->openedMenu != MenuId::None);
+    bool menuUp = (pause != nullptr && pause->isOpen()) || PauseMenu::Holding() != nullptr ||
+                  (gui != nullptr && gui->openedMenu != MenuId::None);
     engine::EventSystem* events = engine::EventSystem::Current();
     if (events == nullptr) return;
     if (menuUp != menuNavigation_ && !menuUp) events->SetSelected(nullptr);

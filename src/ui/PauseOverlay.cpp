@@ -16,6 +16,8 @@
 #include "services/AudioManager.h"
 #include "ui/HudStyle.h"
 #include "ui/InGameGUI.h"
+#include "ui/menus/CanvasManager.h"
+#include "ui/screens/PauseMenu.h"
 
 namespace kestrix {
 
@@ -58,10 +60,12 @@ void PauseOverlay::Awake() {
 }
 
 void PauseOverlay::OnDestroy() {
-    // Leaving the scene with the overlay open must not leave the next one frozen.
-    if (open_ && ownerWorld() != nullptr) ownerWorld()->time().ReleaseScale(engine::TimeScaleOwner::Pause);
+    // Leaving the scene paused (by the overlay or the pause menu) must not leave the next one frozen.
+    if (ownerWorld() != nullptr) ownerWorld()->time().ReleaseScale(engine::TimeScaleOwner::Pause);
     open_ = false;
 }
+
+void PauseOverlay::NoteToggled() { toggledFrame_ = engine::Time::frameCount(); }
 
 bool PauseOverlay::CanPause() const {
     if (!allowed) return false;
@@ -75,9 +79,20 @@ void PauseOverlay::Update() {
     if (toggledFrame_ == engine::Time::frameCount()) return;
     if (open_) {
         Resume();
+    } else if (PauseMenu* menu = PauseMenu::Holding()) {
+        // Only from the pause menu itself; the settings opened from it keep the key.
+        if (CanvasManager::GetTopMenu(eUILayer::Menu) == menu) menu->OnResume();
     } else {
-        (void)Open();
+        (void)RequestPause();
     }
+}
+
+bool PauseOverlay::RequestPause() {
+    if (!PauseMenu::Available()) return Open();
+    if (open_ || PauseMenu::Holding() != nullptr || !CanPause()) return false;
+    toggledFrame_ = engine::Time::frameCount();
+    (void)CanvasManager::Push(PauseMenu::kIdentifier);
+    return PauseMenu::Holding() != nullptr;
 }
 
 bool PauseOverlay::Open() {
