@@ -112,6 +112,10 @@ protected:
         const BaseUIMenu* top = CanvasManager::GetTopMenu(eUILayer::Menu);
         return top != nullptr ? top->UIIdentifier : "";
     }
+    /// Steps until `index` is the active scene (the loading overlay fades in first) or a few seconds pass.
+    void WaitForScene(int index) {
+        for (int i = 0; i < 120 && ActiveScene() != index; ++i) Step(1);
+    }
     [[nodiscard]] int ActiveScene() const {
         const engine::Scene* s = world->scenes().GetActiveScene();
         return s != nullptr ? s->buildIndex() : -1;

@@ -19,7 +19,8 @@ protected:
     RewardMenu* Open(bool playerWins) {
         Finish(playerWins);
         if (HasFatalFailure()) return nullptr;
-        auto* menu = dynamic_cast<RewardMenu*>(CanvasManager::Push("RewardMenu"));
+        // The end of the fight pushes the result menu itself.
+        auto* menu = dynamic_cast<RewardMenu*>(CanvasManager::GetTopMenu(eUILayer::Menu));
         EXPECT_NE(menu, nullptr);
         Step(1);
         return menu;
@@ -138,7 +139,7 @@ TEST_F(RewardMenuTest, ClaimPaysDoubleOnlyForAWatchedVideo) {
         ASSERT_TRUE(ads->FinishVideo());
         EXPECT_EQ(DataManager::I()->vire() - before, c.multiplier * total);
         EXPECT_EQ(DataManager::I()->saveData.rewardVideoView - viewsBefore, c.views);
-        Step(2);
+        WaitForScene(SceneIndex::MainScene);
         EXPECT_EQ(ActiveScene(), SceneIndex::MainScene) << "the claim leaves the battle";
     }
 }
@@ -208,7 +209,7 @@ TEST_F(RewardMenuTest, AnUnwatchedRebirthVideoLeavesAsTheMainMenuButton) {
     ASSERT_TRUE(ads->FinishVideo());
     EXPECT_EQ(battle->RebornCounter, 0);
     EXPECT_TRUE(Tracked("INTERSTITIAL Inter_Where=Lose_Battle"));
-    Step(2);
+    WaitForScene(SceneIndex::MainScene);
     EXPECT_EQ(ActiveScene(), SceneIndex::MainScene);
 }
 
