@@ -248,18 +248,18 @@ engine::UIImage* Picture(engine::Transform* parent, const char* name, Color colo
     return img;
 }
 
+// The loading picture leaves a calm band at the bottom for the bar and its text.
 template <class T>
-T* BuildLoadingScreen(engine::Transform* parent, const char* name) {
+T* BuildLoadingScreen(engine::Transform* parent, const char* name, const char* picturePath) {
     engine::GameObject* root = engine::UI::CreateFullScreen(name, parent);
     auto* group = root->AddComponent<engine::CanvasGroup>();
     group->alpha = 0.0f;
     auto* picture = root->AddComponent<LayoutPicture>();
-    picture->kind = LayoutPicture::Kind::Gradient;
-    picture->from = Hex("#1d1a2b");
-    picture->to = Hex("#07060b");
+    picture->kind = LayoutPicture::Kind::File;
+    picture->path = picturePath;
     picture->color = Color{1, 1, 1, 0};
     engine::Text* title =
-        hud::Label("Title", root->transform(), "KESTRIX", 120, engine::FontFace::Title, Hex(hud::kAccent), 0);
+        hud::Label("Title", root->transform(), "KESTRIX", 120, engine::FontFace::Title, Hex(hud::kAccent), 4);
     title->SetAlignment(engine::TextAnchor::MiddleCenter);
     hud::Place(title->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {800, 140});
     engine::UIImage* track = hud::Panel("ProgressTrack", root->transform(), Hex("#2a2833", 0.95f), 8);
@@ -305,8 +305,8 @@ engine::GameObject* BuildPersistentUI() {
     engine::GameObject* overlays = engine::UI::CreateCanvas("LoadingCanvas", kOverlayCanvasOrder);
     engine::DontDestroyOnLoad(overlays);
     GlobalGUI* gui = overlays->AddComponent<GlobalGUI>();
-    gui->loadMainMenu = BuildLoadingScreen<LoadMainMenu>(overlays->transform(), "LoadMainMenu");
-    gui->loadBattle = BuildLoadingScreen<LoadBattle>(overlays->transform(), "LoadBattle");
+    gui->loadMainMenu = BuildLoadingScreen<LoadMainMenu>(overlays->transform(), "LoadMainMenu", "UI/Menu/loading_menu");
+    gui->loadBattle = BuildLoadingScreen<LoadBattle>(overlays->transform(), "LoadBattle", "UI/Menu/loading_battle");
     gui->loadUIView = BuildNavigationOverlay(overlays->transform());
     // Stored as the world's instances now, so "are the menus here" never makes them.
     (void)CanvasManager::I();
