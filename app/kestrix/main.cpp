@@ -281,6 +281,18 @@ int main(int argc, char** argv) {
     } else {
         rc = host.Run();
     }
+    if (parsed.options.monkeyFrames > 0) {
+        // What the monkey reached, and the one rule it checks beyond not crashing: nothing was paid twice.
+        const std::vector<std::string> reached = CanvasManager::Reached();
+        std::string names;
+        for (const std::string& name : reached) names += " " + name;
+        std::printf("monkey: %d frames, %zu menus and dialogs reached:%s\n", host.framesRun(), reached.size(),
+                    names.c_str());
+        if (const int twice = MatchRewards::DoublePayments(); twice > 0) {
+            std::printf("monkey: %d matches paid twice\n", twice);
+            rc = 1;
+        }
+    }
     // The switches and the progress record reach the disk at exit too.
     (void)SaveProfile::Current().FlushPrefs();
     return rc;

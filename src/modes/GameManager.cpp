@@ -157,6 +157,7 @@ void GameManager::ApplyMatchStart() {
     matchRewardOpen = true;
     matchMissionOpen = true;
     ratingPromptDue = false;
+    matchPayments = 0;
     DataManager* data = DataManager::I();
     data->saveData.SetLastHeroChoose(player);
     const ConfigFighter* fighters = ConfigDataManager::configFighter();

@@ -49,6 +49,7 @@ public:
     std::string lastBattleFailure;         ///< why the last battle could not be built ("" when it was)
     bool matchRewardOpen = false;          ///< the current match's result has not been paid yet (MatchRewards)
     bool matchMissionOpen = false;         ///< the result screen's first-opening records are still to be made
+    int32_t matchPayments = 0;             ///< payments made for the current match (one at most)
     bool ratingPromptDue = false;          ///< the last counted win asks for the rating prompt
 
     void Awake() override;

@@ -1,5 +1,8 @@
 #include "modes/MatchRewards.h"
 
+#include <atomic>
+
+#include "engine/core/Log.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleResult.h"
 #include "battle/InGameManager.h"
@@ -21,7 +24,20 @@ int MissionOf(GameMode mode) {
     }
 }
 
+// Payments per match across every claim path; a second one in a match is a fault whichever path made it.
+std::atomic<int> gDoublePayments{0};
+
+void CountPayment() {
+    GameManager* game = GameManager::I();
+    if (++game->matchPayments > 1) {
+        gDoublePayments.fetch_add(1);
+        engine::Log::Error("MatchRewards: a second payment for one match (mode %d)", static_cast<int>(game->gameMode));
+    }
+}
+
 }  // namespace
+
+int DoublePayments() { return gDoublePayments.load(); }
 
 RewardOffer OpenRewardMenu() {
     GameManager* game = GameManager::I();
@@ -51,7 +67,10 @@ int ClaimReward(int multiplier) {
     if (!offer.claimable) return 0;
     game->matchRewardOpen = false;
     const int paid = (offer.amount + offer.bonus) * (multiplier > 1 ? 2 : 1);
-    if (paid > 0) DataManager::I()->AddVire(paid);
+    if (paid > 0) {
+        CountPayment();
+        DataManager::I()->AddVire(paid);
+    }
     game->ClearToMenu();
     return paid;
 }
@@ -64,7 +83,11 @@ void LeaveTournamentMatch() {
     game->ClearToTournament();
 }
 
-TournamentClaim ClaimTournament() { return TournamentManager::I()->ClaimReward(); }
+TournamentClaim ClaimTournament() {
+    TournamentClaim claim = TournamentManager::I()->ClaimReward();
+    if (claim.kind != TournamentClaim::Kind::None) CountPayment();
+    return claim;
+}
 
 void QuitTournament() {
     TournamentManager* tournament = TournamentManager::I();
@@ -76,6 +99,7 @@ TowerReward ClaimTower() {
     TowerManager* tower = TowerManager::I();
     if (!tower->CanClaimReward()) return {};
     game->matchRewardOpen = false;
+    CountPayment();
     return tower->ClaimReward();
 }
 

@@ -68,6 +68,10 @@ RebornOutcome RebornVideoEnded(AdsVideoEndError end);
 /// The result screen's main-menu button: the run back to its menu (a tournament match recorded as lost).
 void LeaveResult();
 
+/// How many times, in this process, a match was paid a second time by any claim path (each one is
+/// also logged as an error). The monkey reports it; it stays 0.
+[[nodiscard]] int DoublePayments();
+
 /// What a headless run does in place of the result screen once the battle has finished: the
 /// screen's claim (or, after a defeat, its main-menu button), and for a champion the bracket's claim.
 /// Returns the message the screen would show ("" when none).

@@ -1,6 +1,8 @@
 #include "ui/menus/CanvasManager.h"
 
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <mutex>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +33,7 @@ std::map<std::string, MenuClassFactory, std::less<>>& Classes() {
     return classes;
 }
 std::FILE* gMenuLog = nullptr;
+std::set<std::string> gReached;  // every menu pushed and dialog shown in this process
 
 int LayerIndex(eUILayer layer) { return static_cast<int>(layer); }
 
@@ -48,7 +51,16 @@ bool CanvasManager::HasMenuClass(std::string_view identifier) {
 
 void CanvasManager::SetMenuLog(std::FILE* out) { gMenuLog = out; }
 
+std::vector<std::string> CanvasManager::Reached() {
+    std::lock_guard lock(gRegistryMutex);
+    return {gReached.begin(), gReached.end()};
+}
+
 void CanvasManager::LogLine(const char* kind, const char* verb, const std::string& name) {
+    if (std::strcmp(verb, "push") == 0 || std::strcmp(verb, "show") == 0) {
+        std::lock_guard lock(gRegistryMutex);
+        gReached.insert(name);
+    }
     if (gMenuLog == nullptr) return;
     std::fprintf(gMenuLog, "%s: %s %s\n", kind, verb, name.c_str());
     std::fflush(gMenuLog);

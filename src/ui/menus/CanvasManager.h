@@ -86,6 +86,8 @@ public:
     static void SetMenuLog(std::FILE* out);
     /// Writes "KIND: VERB NAME" to that stream (dialogs print "dialog: show NAME" there too).
     static void LogLine(const char* kind, const char* verb, const std::string& name);
+    /// Every menu pushed and dialog shown in this process so far, by name, sorted.
+    [[nodiscard]] static std::vector<std::string> Reached();
 
     /// The container of a layer ("Background", "Menu", "Popup", "AlwaysOnTop" under "UI").
     [[nodiscard]] engine::Transform* LayerContainer(eUILayer layer) const;

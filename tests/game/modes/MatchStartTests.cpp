@@ -192,6 +192,21 @@ TEST_F(MatchRewardTest, EachModePaysItsRewardOnceWhateverIsPressedTwice) {
     EXPECT_EQ(MatchRewards::ClaimReward(2), 2 * Reward(GameMode::ARCADE, GameDifficult::HARD));
 }
 
+TEST_F(MatchRewardTest, ASecondPaymentForOneMatchIsCountedWhicheverPathMakesIt) {
+    const int before = MatchRewards::DoublePayments();
+    Finish(GameMode::ARCADE, GameDifficult::EASY, true);
+    EXPECT_GT(MatchRewards::ClaimReward(1), 0);
+    EXPECT_EQ(MatchRewards::DoublePayments(), before);
+    // A path that forgot its own guard: the audit sees the second payment.
+    game->matchRewardOpen = true;
+    EXPECT_GT(MatchRewards::ClaimReward(1), 0);
+    EXPECT_EQ(MatchRewards::DoublePayments(), before + 1);
+    // The next match starts its count again.
+    Finish(GameMode::ARCADE, GameDifficult::EASY, true);
+    EXPECT_GT(MatchRewards::ClaimReward(1), 0);
+    EXPECT_EQ(MatchRewards::DoublePayments(), before + 1);
+}
+
 TEST_F(MatchRewardTest, TheModesDailyMissionCountsOncePerMatch) {
     struct Case {
         GameMode mode;
