@@ -260,6 +260,9 @@ bool GameManager::NextOpponent(int32_t& fighterId, int32_t& aiLevel) {
 }
 
 void GameManager::OnBattleFinished(const BattleResult& result) {
+    // A booster lasts one match: the fighters took it at spawn, and the next match that skips the
+    // booster dialog (a replay, a tournament round, a tower stage) must not have it for free.
+    BoostPower = BoostHp = BoostKi = false;
     if (result.playerWon && IsTutorialMatch) {
         IsTutorialMatch = false;
         ClearToMainMenu();

@@ -207,6 +207,16 @@ TEST_F(MatchRewardTest, ASecondPaymentForOneMatchIsCountedWhicheverPathMakesIt) 
     EXPECT_EQ(MatchRewards::DoublePayments(), before + 1);
 }
 
+TEST_F(MatchRewardTest, ABoosterLastsOneMatch) {
+    game->BoostPower = game->BoostHp = game->BoostKi = true;
+    game->gameMode = GameMode::ARCADE;
+    EXPECT_TRUE(game->MakeBattleRules().boostHp);
+    Finish(GameMode::ARCADE, GameDifficult::EASY, false);
+    game->gameMode = GameMode::TOURNAMENT;  // the next match skips the booster dialog
+    const BattleRules next = game->MakeBattleRules();
+    EXPECT_FALSE(next.boostPower || next.boostHp || next.boostKi);
+}
+
 TEST_F(MatchRewardTest, TheModesDailyMissionCountsOncePerMatch) {
     struct Case {
         GameMode mode;
