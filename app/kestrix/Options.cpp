@@ -95,7 +95,7 @@ OptionTable OptionRows(Options& o) {
         TextOption("--replay", "FILE", "play a recorded fight back and check that it ends in the same state", "a file",
                    o.replayPath),
         Switch("--print-hash", "with --battle: print the fight's state hash every frame", o.printHashes),
-        Switch("--print-events", "with --battle: print every battle event as one JSON line", o.printEvents),
+        Switch("--print-events", "print every battle event as one JSON line (battles from the menus too)", o.printEvents),
         Switch("--print-menus", "print each menu pushed or popped", o.printMenus),
         IntOption("--monkey", "N",
                   "run N frames with a random player (seeded by --seed) at the menus and in the fights", 1, kMaxFrames,

@@ -268,6 +268,8 @@ int main(int argc, char** argv) {
     // battle loads them here (a replay on a profile of its own, like --no-save: nothing of the user's).
     const bool bareStart = !parsed.options.battle && !parsed.options.viewer;
     if (bareStart) {
+        // The world's battle stream outlives every battle scene: battles entered from the menus print too.
+        if (parsed.options.printEvents) app::PrintEventLines(BattleContext::Current().events, stdout);
         BootGameManager::SetOptions({!parsed.options.noSave, reportNotification});
     } else if (!parsed.options.viewer) {
         BootSaveData(!parsed.options.noSave && !replay);
