@@ -184,7 +184,7 @@ TEST(KestrixOptions, TheUsageListsEveryRow) {
     const std::string usage = app::Usage();
     EXPECT_EQ(usage.rfind("Usage: kestrix [options]\n", 0), 0u);
     ExpectUsageListsEveryRow(app::OptionRows(o), usage);
-    EXPECT_NE(usage.find("  --print-events         with --battle:"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  --print-events         print every battle event"), std::string::npos) << usage;
 }
 
 TEST(SimOptions, TheUsageListsEveryRow) {
