@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
         }
         parsed.options.host.fixedStep = true;  // a replay needs the same steps as its recording
     }
+    // A script's frame numbers are game time only on fixed steps: in a window it plays as headless.
+    if (!parsed.options.host.inputScript.empty()) parsed.options.host.fixedStep = true;
     // Files written at the end of a run: a folder that cannot take them is reported before the run, not after it.
     const std::pair<const char*, const std::string*> outputs[] = {{"--record", &parsed.options.recordPath},
                                                                   {"--screenshot",

@@ -35,6 +35,9 @@ public:
     /// Closes the top menu of this menu's layer; a Menu-layer pop shows the one below again.
     /// False when the layer was empty.
     virtual bool Pop();
+    /// Right after the menu left its layer's stack, also when it was hidden under another menu then
+    /// (a covered menu gets no OnDisable when it is popped).
+    virtual void OnPopped() {}
     /// Back (Escape, the pad's B, Android's back) reached this menu: it presses the menu's
     /// "BackButton" when one is showing and can be pressed. False when nothing took it (a menu
     /// without one, such as the blank battle menu, ignores Back).

@@ -204,6 +204,7 @@ BaseUIMenu* CanvasManager::DoPopTop(eUILayer layer) {
     m->gameObject()->SetActive(false);
     Cache(m->UIIdentifier).push_back(m);
     Print("pop", m->UIIdentifier);
+    m->OnPopped();
     return m;
 }
 

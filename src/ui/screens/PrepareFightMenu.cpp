@@ -57,13 +57,10 @@ void PrepareFightMenu::Init(const std::any& /*initParams*/) {
     StartCoroutine(Sequence());
 }
 
-void PrepareFightMenu::OnDisable() {
-    // Covered (the empty menu over the battle) it stays open; popped, its next showing is a new fight.
-    const CanvasManager* canvas = CanvasManager::Peek();
-    if (canvas == nullptr || canvas->OpenedUIStack.size() <= static_cast<size_t>(eUILayer::Menu)) return;
-    for (const auto& m : canvas->OpenedUIStack[static_cast<size_t>(eUILayer::Menu)]) {
-        if (m.Get() == this) return;
-    }
+// Covered (the empty menu over the battle) it stays open; popped, its next showing is a new fight. It
+// is popped while covered (the menu scene's load closes the whole layer), so OnDisable cannot tell.
+void PrepareFightMenu::OnPopped() {
+    StopAllCoroutines();
     entered_ = false;
 }
 

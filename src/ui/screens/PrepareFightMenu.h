@@ -27,7 +27,7 @@ public:
 
     void Preload() override;
     void Init(const std::any& initParams) override;
-    void OnDisable() override;
+    void OnPopped() override;
 
     /// Whether the battle has been asked for in this showing.
     [[nodiscard]] bool enteredBattle() const { return entered_; }

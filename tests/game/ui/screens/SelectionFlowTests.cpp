@@ -19,9 +19,11 @@
 #include "services/AdsManager.h"
 #include "ui/menus/CanvasManager.h"
 #include "ui/menus/DialogManager.h"
+#include "ui/menus/LoadingOverlays.h"
 #include "ui/menus/UILayout.h"
 #include "ui/screens/BoosterDialog.h"
 #include "ui/screens/MainMenu.h"
+#include "ui/screens/PrepareFightMenu.h"
 #include "ui/screens/SelectCharacterElement.h"
 #include "ui/screens/SelectFighterMenu.h"
 #include "ui/screens/SelectModeMenu.h"
@@ -434,6 +436,34 @@ TEST_F(SelectionFlowTest, TheWholeGridIsReachedWithTheDpadAndScrollsAlong) {
     events->SetSelected(lastCell);
     ASSERT_TRUE(events->Submit());
     EXPECT_NE(TopDialog(), nullptr) << "the last rows are locked fighters: their unlock opens";
+}
+
+}  // namespace
+}  // namespace kestrix::test
+
+namespace kestrix::test {
+namespace {
+
+// The versus screen is covered by the battle's blank menu when it enters the battle, and the menu
+// scene's load closes the whole layer with it still covered: its next showing is a new fight.
+TEST_F(SelectionFlowTest, TheVersusScreenEntersTheBattleOnEveryShowing) {
+    constexpr float kSequence =
+        PrepareFightMenu::kSlideSeconds + PrepareFightMenu::kBetweenSeconds + PrepareFightMenu::kHoldSeconds;
+    GameManager::I()->player = 0;
+    GameManager::I()->npc = 1;
+    GlobalGUI::I()->loadBattle = nullptr;  // no battle scene here: the blank menu is pushed at once
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        auto* prepare = dynamic_cast<PrepareFightMenu*>(CanvasManager::Push("PrepareFightMenu"));
+        ASSERT_NE(prepare, nullptr);
+        EXPECT_FALSE(prepare->enteredBattle()) << "a new showing starts its sequence";
+        Step(static_cast<int>(kSequence * 30.0f) + 10);
+        EXPECT_TRUE(prepare->enteredBattle());
+        ASSERT_EQ(TopMenuName(), "EmptyMenu");
+        ASSERT_FALSE(prepare->gameObject()->activeSelf()) << "covered by the battle's menu";
+        CanvasManager::PopAllLayer(eUILayer::Menu);  // back to the menu scene
+        EXPECT_FALSE(prepare->enteredBattle());
+    }
 }
 
 }  // namespace
