@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -276,6 +277,17 @@ int main(int argc, char** argv) {
     } else if (!parsed.options.viewer) {
         BootSaveData(!parsed.options.noSave && !replay);
         reportNotification();
+    }
+    // For start-up timing (kestrix-bench): the first frame after which a press reaches the home menu
+    // (its overlay's fade over and the input let go) is printed, and the run ends there.
+    if (bareStart && std::getenv("KESTRIX_MARK_MENU_INPUT") != nullptr) {
+        host.afterFrame = [&host](int frame) {
+            if (const BaseUIMenu* menu = CanvasManager::MenuTakingInput()) {
+                std::printf("menu: takes input %s frame=%d\n", menu->UIIdentifier.c_str(), frame);
+                std::fflush(stdout);
+                host.RequestQuit(0);
+            }
+        };
     }
     int rc = 0;
     if (parsed.options.battle) {

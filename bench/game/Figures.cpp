@@ -431,10 +431,8 @@ std::string FramingJson() {
     return "{" + FramingFields(complete) + "}";
 }
 
-// After the fight figures (the summary) the tables are in memory already; `--menus` alone measures
-// a first boot that reads them.
 std::string MenuFields(bool& complete) {
-    const MenuFigure m = MeasureMenus(6, 300);
+    const MenuFigure m = MeasureMenus(7, 300);
     std::string out;
     char buf[96];
     auto field = [&](const char* name, double v, const char* fmt) {
@@ -450,10 +448,19 @@ std::string MenuFields(bool& complete) {
         out += buf;
     };
     field("boot_to_menu_ms", m.bootMs, "%.1f");
+    field("boot_to_menu_max_ms", m.bootMaxMs, "%.1f");
+    field("boot_to_menu_runs", m.boots, "%.0f");
+    field("boot_to_menu_frames", m.bootFrames, "%.0f");
     field("boot_to_menu_warm_ms", m.bootWarmMs, "%.1f");
     field("menu_frame_ms_median", m.frameMedianMs, "%.2f");
     field("menu_frame_ms_p99", m.frameP99Ms, "%.2f");
     field("menu_frames", m.frames, "%.0f");
+    field("menu_render_threads", m.renderThreads, "%.0f");
+    field("main_menu_frame_ms_median", m.homeFrameMedianMs, "%.2f");
+    field("main_menu_frame_ms_p99", m.homeFrameP99Ms, "%.2f");
+    field("menu_allocs_per_frame", m.allocsPerFrame, "%.2f");
+    field("menu_allocs_per_move", m.allocsPerMove, "%.1f");
+    out += ", \"menu_frame_menu\": \"" + m.frameMenu + "\"";
     out += ", \"menu_home\": \"" + m.homeMenu + "\"";
     return out;
 }

@@ -80,13 +80,29 @@ struct FramingFigure {
 };
 [[nodiscard]] FramingFigure MeasureFraming(int fightsPerMap, int frameLimit);
 
-/// Start-up to the home menu and a steady menu frame, headless.
+/// Start-up to the home menu, menu frames and their allocations, headless.
 struct MenuFigure {
-    double bootMs = -1;      ///< the process's first boot: tables, saved records, interface, menus, home menu
-    double bootWarmMs = -1;  ///< median of the later boots (content already cached)
+    /// Median over `boots` starts of the game binary on a data dir past its first run: from the spawn to
+    /// the end of the first frame after which a press reaches the main menu (the boot picture's fade over,
+    /// the interface's input let go), as the game's KESTRIX_MARK_MENU_INPUT line tells it.
+    double bootMs = -1;
+    double bootMaxMs = -1;
+    int boots = 0;
+    /// The same boot chain in this process with every cache warm (tables, layouts, skeletons).
+    double bootWarmMs = -1;
+    int bootFrames = 0;  ///< frames stepped until the main menu takes input
+    /// Step and software draw at 1280x720 of the fighter selection grid (versus), on `renderThreads`.
     double frameMedianMs = -1;
-    double frameP99Ms = -1;  ///< step and software draw of the home menu
+    double frameP99Ms = -1;
     int frames = 0;
+    int renderThreads = 0;
+    std::string frameMenu;
+    double homeFrameMedianMs = -1;  ///< the same for the main menu
+    double homeFrameP99Ms = -1;
+    /// Heap allocations per frame (step and draw) of an open, idle menu: the most over the main, mode,
+    /// fighter selection and collection menus; and per selection move (a key press and 6 frames).
+    double allocsPerFrame = -1;
+    double allocsPerMove = -1;
     std::string homeMenu;
 };
 [[nodiscard]] MenuFigure MeasureMenus(int boots, int frames);

@@ -234,6 +234,15 @@ void CanvasManager::RefreshMenu() {
 
 bool CanvasManager::IsPopupShown() { return GetTopMenu(eUILayer::Popup) != nullptr; }
 
+BaseUIMenu* CanvasManager::MenuTakingInput() {
+    if (Peek() == nullptr || IsPopupShown()) return nullptr;
+    if (DialogManager* dialogs = DialogManager::Peek(); dialogs != nullptr && dialogs->currentDialog) return nullptr;
+    if (engine::EventSystem* events = engine::EventSystem::Current(); events == nullptr || events->inputBlocked())
+        return nullptr;
+    BaseUIMenu* top = GetTopMenu(eUILayer::Menu);
+    return top != nullptr && top->gameObject()->activeInHierarchy() ? top : nullptr;
+}
+
 void CanvasManager::SetAdsBannerSize(bool top, float height) {
     CanvasManager* self = I();
     engine::RectTransform* ui = self != nullptr ? self->UIRectTrans.Get() : nullptr;

@@ -60,6 +60,9 @@ public:
     [[nodiscard]] static BaseUIMenu* GetTopMenu(eUILayer layer);
     static void RefreshMenu();
     [[nodiscard]] static bool IsPopupShown();
+    /// The Menu-layer menu a press would reach now: the top one, shown, with no popup or dialog over
+    /// it and no overlay holding the interface's input (a fade done). Null otherwise.
+    [[nodiscard]] static BaseUIMenu* MenuTakingInput();
     static void SetAdsBannerSize(bool top, float height);
     static void SetAdsBannerSizeByRatio(bool top, float ratioByWidth);
     static void SetBannerBackgroundColor(engine::Color input);
