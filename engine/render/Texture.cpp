@@ -86,6 +86,8 @@ TextureHandle TextureStore::Create(Image image, std::string_view name) {
         }
         index = static_cast<uint32_t>(slots_.size());
         slots_.push_back(std::make_unique<Slot>());
+        // Room for every id to come back, so freeing a texture later never allocates.
+        freeIds_.reserve(slots_.capacity());
     }
     Slot& s = *slots_[index];
     uint32_t generation = s.generation;

@@ -13,6 +13,8 @@ const TextTextureCache::Entry* TextTextureCache::Acquire(const std::string& key,
         ++renders_;
         if (!make(e)) return nullptr;
         it = entries_.emplace(key, e).first;
+        // The sweep's list grows here, with the entries, and not in a later idle frame.
+        if (scratch_.capacity() < entries_.size()) scratch_.reserve(entries_.size() * 2);
     }
     ++it->second.refs;
     it->second.idleFrames = 0;
@@ -34,18 +36,19 @@ void TextTextureCache::Sweep(TextureStore& store) {
     }
     if (idle == 0) return;
     scratch_.clear();
-    for (auto& [key, e] : entries_) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        const Entry& e = it->second;
         if (e.refs == 0 && (e.idleFrames > kIdleFramesBeforeFree || idle > kMaxIdleEntries)) {
-            scratch_.push_back(key);
+            scratch_.push_back(it);
             if (idle > 0) --idle;
         }
     }
-    for (const auto& k : scratch_) {
-        auto it = entries_.find(k);
-        if (it == entries_.end()) continue;
+    // Erasing one element leaves the other iterators valid.
+    for (auto it : scratch_) {
         if (!it->second.texture.IsWhite()) store.Destroy(it->second.texture);
         entries_.erase(it);
     }
+    scratch_.clear();
 }
 
 void TextTextureCache::Clear(TextureStore* store) {

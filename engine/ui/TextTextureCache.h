@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderTypes.h"
@@ -50,7 +51,8 @@ public:
 
 private:
     std::unordered_map<std::string, Entry> entries_;
-    std::vector<std::string> scratch_;
+    // Iterators, not key copies: a sweep allocates nothing once the vector has grown.
+    std::vector<std::unordered_map<std::string, Entry>::iterator> scratch_;
     uint64_t renders_ = 0;
 };
 
