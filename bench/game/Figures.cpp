@@ -390,25 +390,39 @@ FramingFigure MeasureFraming(int fightsPerMap, int frameLimit) {
 
 namespace {
 
+// "name": value pairs, comma-separated; a negative value is a figure that could not be measured: null,
+// logged, and the run marked incomplete.
+class JsonFields {
+public:
+    explicit JsonFields(bool& complete) : complete_(complete) {}
+    void operator()(const char* name, double v, const char* fmt = "%.1f") {
+        if (!out_.empty()) out_ += ", ";
+        out_ += "\"" + std::string(name) + "\": ";
+        if (v < 0) {
+            out_ += "null";
+            complete_ = false;
+            engine::Log::Error("kestrix-bench: %s could not be measured", name);
+            return;
+        }
+        char buf[96];
+        std::snprintf(buf, sizeof buf, fmt, v);
+        out_ += buf;
+    }
+    std::string& text() { return out_; }
+
+private:
+    bool& complete_;
+    std::string out_;
+};
+
 // The framing fields, comma-separated, without braces.
 std::string FramingFields(bool& complete) {
     constexpr int kFightsPerMap = 24;
     constexpr int kFrameLimit = 5400;
     FramingFigure f = MeasureFraming(kFightsPerMap, kFrameLimit);
-    std::string out;
+    JsonFields field(complete);
+    std::string& out = field.text();
     char buf[64];
-    auto field = [&](const char* name, double v, const char* fmt) {
-        if (!out.empty()) out += ", ";
-        out += "\"" + std::string(name) + "\": ";
-        if (v < 0) {
-            out += "null";
-            complete = false;
-            engine::Log::Error("kestrix-bench: %s could not be measured", name);
-            return;
-        }
-        std::snprintf(buf, sizeof buf, fmt, v);
-        out += buf;
-    };
     field("framing_hidden_share", f.hiddenShare, "%.4f");
     field("framing_control_share", f.controlShare, "%.4f");
     field("framing_panel_share", f.panelShare, "%.4f");
@@ -433,20 +447,8 @@ std::string FramingJson() {
 
 std::string MenuFields(bool& complete) {
     const MenuFigure m = MeasureMenus(7, 300);
-    std::string out;
-    char buf[96];
-    auto field = [&](const char* name, double v, const char* fmt) {
-        if (!out.empty()) out += ", ";
-        out += "\"" + std::string(name) + "\": ";
-        if (v < 0) {
-            out += "null";
-            complete = false;
-            engine::Log::Error("kestrix-bench: %s could not be measured", name);
-            return;
-        }
-        std::snprintf(buf, sizeof buf, fmt, v);
-        out += buf;
-    };
+    JsonFields field(complete);
+    std::string& out = field.text();
     field("boot_to_menu_ms", m.bootMs, "%.1f");
     field("boot_to_menu_max_ms", m.bootMaxMs, "%.1f");
     field("boot_to_menu_runs", m.boots, "%.0f");
@@ -466,23 +468,8 @@ std::string MenuFields(bool& complete) {
 }
 
 std::string SummaryJson(const std::string& screenshot, bool& complete) {
-    std::string json = "{";
-    char buf[256];
     complete = true;
-    auto field = [&](const char* name, double v, const char* fmt = "%.1f") {
-        if (json.size() > 1) json += ", ";
-        json += "\"";
-        json += name;
-        json += "\": ";
-        if (v < 0) {
-            json += "null";
-            complete = false;
-            engine::Log::Error("kestrix-bench: %s could not be measured", name);
-            return;
-        }
-        std::snprintf(buf, sizeof buf, fmt, v);
-        json += buf;
-    };
+    JsonFields field(complete);
     SimFigure sim = MeasureSim(60);
     field("sim_frames_per_second", sim.framesPerSecond, "%.0f");
     field("sim_matches", sim.matches, "%.0f");
@@ -504,10 +491,10 @@ std::string SummaryJson(const std::string& screenshot, bool& complete) {
     field("render_frames", render.frames, "%.0f");
     field("render_threads", render.threads, "%.0f");
     field("render_items", render.items, "%.0f");
+    std::string& json = field.text();
     json += ", " + FramingFields(complete);
     json += ", " + MenuFields(complete);
-    json += "}";
-    return json;
+    return "{" + json + "}";
 }
 
 std::string MenuJson() {

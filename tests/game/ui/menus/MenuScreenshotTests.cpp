@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/MenuShots.h"
 #include "support/WorldFixture.h"
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
@@ -26,28 +27,8 @@ protected:
         CanvasManager::Push("EmptyMenu");
         Step();
     }
-    engine::Image Shot(const std::string& name) {
-        auto target = engine::HeadlessTarget::Create();
-        EXPECT_NE(target, nullptr);
-        world->Service<engine::RenderSystem>().RenderTo(*target);
-        engine::Image img;
-        EXPECT_TRUE(target->ReadPixels(img));
-        if (const char* dir = std::getenv("KESTRIX_MENU_SHOTS")) (void)target->SavePNG(std::string(dir) + "/" + name);
-        return img;
-    }
-    // Mean brightness (0..255) of a canvas rectangle (y up).
-    static float Brightness(const engine::Image& img, engine::RectF r) {
-        double sum = 0;
-        int n = 0;
-        for (int y = static_cast<int>(720 - r.y - r.h); y < static_cast<int>(720 - r.y); ++y) {
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-                const uint8_t* p = img.At(x, y);
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                ++n;
-            }
-        }
-        return n > 0 ? static_cast<float>(sum / n) : 0.0f;
-    }
+    engine::Image Shot(const std::string& name) { return MenuShot(*world, name); }
+    static float Brightness(const engine::Image& img, engine::RectF r) { return MeanBrightness(img, r); }
 };
 
 TEST_F(MenuScreenshotTest, MessageDialogOverTheEmptyMenu) {
