@@ -48,7 +48,8 @@ std::string LogSafe(const std::string& text) {
 GiftServer::GiftServer(GiftStore& store, std::FILE* log)
     : store_(store), log_(log), server_(std::make_unique<httplib::Server>()) {
     static std::mutex logMutex;
-    server_->Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    // [\s\S]: a code with a line break in it is logged and refused like any other.
+    server_->Get(R"(/([\s\S]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string code = req.matches[1];
         std::string outcome;
         if (!giftcode::IsPublishableCode(code)) {

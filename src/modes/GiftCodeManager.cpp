@@ -24,6 +24,8 @@ namespace kestrix {
 
 std::string GiftCodeManager::sUrl;
 std::function<bool()> GiftCodeManager::sNetworkReachable;
+long GiftCodeManager::sConnectTimeoutMs = 5000;
+long GiftCodeManager::sTotalTimeoutMs = 15000;
 
 namespace {
 
@@ -159,8 +161,8 @@ bool GiftCodeManager::SendGiftCode(const std::string& giftcode, Done onDone) {
 
     engine::HttpRequest request;
     request.url = LookupUrl(base, giftcode);
-    request.connectTimeoutMs = kConnectTimeoutMs;
-    request.totalTimeoutMs = kTotalTimeoutMs;
+    request.connectTimeoutMs = sConnectTimeoutMs;
+    request.totalTimeoutMs = sTotalTimeoutMs;
     request.maxBodyBytes = kMaxBodyBytes;
     busy_ = true;
     const uint64_t generation = ++generation_;

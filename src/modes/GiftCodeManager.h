@@ -61,9 +61,9 @@ public:
     /// Whether the device reports a network; null counts as reachable (a desktop has no
     /// cheap, reliable answer, and a failed request says the same as InternalError).
     static std::function<bool()> sNetworkReachable;
-    /// Connect and total time-outs of the lookup, in milliseconds.
-    static constexpr long kConnectTimeoutMs = 5000;
-    static constexpr long kTotalTimeoutMs = 15000;
+    /// Connect and total time-outs of the lookup, in milliseconds (5 s and 15 s; tests shorten them).
+    static long sConnectTimeoutMs;
+    static long sTotalTimeoutMs;
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
 
     SaveData mSaveData;
