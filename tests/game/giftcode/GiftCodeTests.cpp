@@ -12,10 +12,12 @@
 #include "data/ConfigDataManager.h"
 #include "data/ConfigRecords.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Clock.h"
 #include "game/save/SaveFixture.h"
 #include "modes/GameManager.h"
 #include "modes/GiftCodeLimits.h"
 #include "save/DataManager.h"
+#include "save/DateTimeHelper.h"
 #include "save/GrantJournal.h"
 #include "support/LocalHttpServer.h"
 
@@ -471,6 +473,40 @@ TEST(GiftStoreTest, RefusesWhatTheGameWouldRefuseAndKeepsEveryChange) {
     ASSERT_TRUE(other.Lookup("LEAPDAY1", "2028-03-01", r, found));
     EXPECT_EQ(r, giftd::LookupResult::Expired);
     EXPECT_EQ(giftd::RewardRecordJson(found), R"({"Diamond":5,"Fighter":[]})");
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+class SeasonalGiftTest : public test::SaveFixture {
+protected:
+    static void Boot() {
+        DataManager::I()->Init(nullptr);
+        GameManager::I()->Init(nullptr);
+    }
+};
+
+// The first start writes tomorrow (UTC) into the record; later starts, days on, keep that text.
+TEST_F(SeasonalGiftTest, FirstStartStoresTomorrowAndLaterStartsKeepIt) {
+    int64_t now = 0;
+    std::optional<int32_t> offset;
+    std::string error;
+    ASSERT_TRUE(engine::ParseClockTime("2026-12-31T23:30:00Z", now, offset, error)) << error;
+    auto clock = std::make_shared<engine::FixedClock>(now, 3600);  // a zone east of UTC changes nothing
+    engine::ScopedClock scoped(clock);
+    Boot();
+    const std::string claimed = NoelGiftManager::I()->mSaveData.ClaimedDay;
+    DateTime parsed;
+    ASSERT_TRUE(DateTime::ParseIso(claimed, parsed)) << claimed;
+    EXPECT_EQ(parsed.wallMicros, now + engine::civil::kMicrosPerDay);
+    EXPECT_EQ(claimed.rfind("2027-01-01T23:30:00", 0), 0u) << claimed;
+    clock->AdvanceSeconds(3 * 86400.0);
+    Restart();
+    Boot();
+    EXPECT_EQ(NoelGiftManager::I()->mSaveData.ClaimedDay, claimed);
 }
 
 }  // namespace
