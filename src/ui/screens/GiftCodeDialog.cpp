@@ -40,6 +40,7 @@ void GiftCodeDialog::Awake() {
         GiftCodeField = field;
     }
     DeviceIDText = FindNode<engine::Text>(root, "DeviceIDText");
+    fieldFrame_ = FindNode(root, "FieldFrame");
     BindButton(
         root, "UseButton", [this] { OnUse(); }, MenuSoundIndex::None);
     BindButton(
@@ -58,6 +59,14 @@ void GiftCodeDialog::WalkIn() {
     if (engine::InputField* field = GiftCodeField.Get(); field != nullptr && !waiting_) {
         if (engine::EventSystem* events = engine::EventSystem::Current()) events->SetSelected(field->gameObject());
     }
+}
+
+void GiftCodeDialog::LateUpdate() {
+    engine::GameObject* frame = fieldFrame_.Get();
+    const engine::InputField* field = GiftCodeField.Get();
+    if (frame == nullptr || field == nullptr) return;
+    const bool on = !waiting_ && (field->isSelected() || field->isFocused());
+    if (frame->activeSelf() != on) frame->SetActive(on);
 }
 
 void GiftCodeDialog::SetWaiting(bool on) {

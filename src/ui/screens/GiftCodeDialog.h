@@ -25,6 +25,8 @@ public:
     void Awake() override;
     void Setup(const DialogParams* dialogParams) override;
     void WalkIn() override;
+    /// The field's frame shows while keys or a pad are on it, or it takes typing.
+    void LateUpdate() override;
     /// Back closes the dialog, except while a lookup waits.
     void OnBack() override;
 
@@ -36,6 +38,7 @@ private:
     void SetWaiting(bool on);
 
     bool waiting_ = false;
+    engine::Ref<engine::GameObject> fieldFrame_;
 };
 
 /// Registers the dialog's class for its layout.
