@@ -85,7 +85,6 @@ std::string Describe(const GiftCode& e) {
 }
 
 int Serve(GiftStore& store, const Args& a) {
-    if (a.port < 0) return Usage("serve needs --port N");
     // Signals wait for a thread of their own, which stops the server cleanly.
     sigset_t signals;
     sigemptyset(&signals);
@@ -133,6 +132,7 @@ int main(int argc, char** argv) {
         app::ParseWithTable(Rows(command, a), std::vector<std::string>(args.begin() + first, args.end()));
     if (!error.empty()) return Usage(error);
     if (a.db.empty()) return Usage(command + " needs --db FILE");
+    if (command == "serve" && a.port < 0) return Usage("serve needs --port N");
     // Checked before the file is touched, so a typo creates no database.
     if (command == "add") {
         if (std::string why = CheckGiftCode(a.entry); !why.empty()) return Fail(why);
