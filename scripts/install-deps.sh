@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev nlohmann-json3-dev
   libcurl4-openssl-dev libtweeny-dev libcpp-httplib-dev libopenal-dev libsndfile1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libsqlite3-dev
   fonts-bebas-neue fonts-roboto-unhinted fonts-dejavu-core
   xvfb xauth imagemagick
   clang-14 libclang-rt-14-dev clang-format

@@ -107,6 +107,14 @@ OptionTable OptionRows(Options& o) {
                    "also KESTRIX_NOW",
                    "a date-time", o.now),
         Switch("--from-notification", "start as if opened from a notification", o.fromNotification),
+        WordOption("--redeem", "CODE",
+                   "redeem a gift code at the gift_code_url setting (also KESTRIX_GIFT_CODE_URL), print the "
+                   "message and the progress line, and exit (0: paid)",
+                   [&o](const std::string* v) {
+                       if (v == nullptr) return std::string("--redeem needs a code");
+                       o.redeemCode = *v;
+                       return std::string();
+                   }),
         Switch("--device-id", "print this device's id (the save file's key) and exit", o.deviceId),
         Switch("--dump-save", "print the save and the progress record as one JSON document and exit", o.dumpSave),
         Switch("--reset-save", "delete the save files and the progress record (asks first) and exit", o.resetSave),

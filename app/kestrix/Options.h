@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Options {
     std::string now;               ///< --now: the clock's local time (headless tests)
     /// --from-notification: start as if one of the game's notifications was tapped
     bool fromNotification = false;
+    /// --redeem CODE: redeem a gift code headless and exit
+    std::optional<std::string> redeemCode;
 };
 
 struct ParseResult {

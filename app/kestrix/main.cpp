@@ -9,6 +9,7 @@
 #include "GameVersion.h"
 #include "MonkeyDriver.h"
 #include "Options.h"
+#include "Redeem.h"
 #include "Replay.h"
 #include "SaveCommands.h"
 #include "Viewer.h"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     }
     if (!app::InstallClockFromOptions(parsed.options)) return 2;
     if (const int rc = app::RunSaveCommand(parsed.options); rc >= 0) return rc;
+    if (const int rc = app::RunRedeem(parsed.options); rc >= 0) return rc;
     if (parsed.options.validateContent) {
         auto problems = ValidateContent();
         for (const auto& p : problems) std::printf("%s\n", p.c_str());

@@ -27,6 +27,7 @@ public:
     /// The keys the game reads, with their values when nothing else sets them.
     /// A key must be here (or in the file) for its environment variable to count.
     /// "remote_config_url": the remote configuration document (https; empty: none).
+    /// "gift_code_url": the gift-code endpoint's base address; the code is appended (https; empty: none).
     [[nodiscard]] static Values GameDefaults();
 
     /// "KESTRIX_" + the key in upper case, e.g. "gift_code_url" -> "KESTRIX_GIFT_CODE_URL".

@@ -1,5 +1,6 @@
 #include "ui/screens/Screens.h"
 
+#include "ui/screens/GiftCodeDialog.h"
 #include "ui/screens/SelectionScreens.h"
 #include "ui/screens/ResultScreens.h"
 
@@ -9,6 +10,7 @@ void RegisterShellScreens() {
     // One line per group of screens; a screen without a registered class is a plain menu of its layout.
     RegisterSelectionScreens();
     RegisterResultScreens();
+    RegisterGiftCodeDialog();
 }
 
 }  // namespace kestrix
