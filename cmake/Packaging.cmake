@@ -35,7 +35,8 @@ foreach(_dir IN LISTS _icon_sizes)
   get_filename_component(_size "${_dir}" NAME)
   install(FILES "${_dir}/apps/${KESTRIX_APP_ID}.png" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}/apps")
 endforeach()
-install(FILES "${CMAKE_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# share/doc/kestrix, the package's name (GNUInstallDirs would take the project's, Kestrix).
+install(FILES "${CMAKE_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/kestrix")
 
 # The installed game, started from outside the source tree (tests/install/install_layout.sh).
 if(KESTRIX_TESTS_ENABLED)
@@ -49,10 +50,12 @@ set(CPACK_PACKAGE_NAME "kestrix")
 set(CPACK_PACKAGE_VENDOR "Tavro")
 set(CPACK_PACKAGE_CONTACT "Tavro <games@tavro.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2D fighting game: one fighter against an AI opponent")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrix is a single-player 2D fighting game. Pick a fighter from the roster and fight an AI \
-opponent on a side-view map with combos, dash attacks, counters, ki blasts, teleports, beam clashes \
-and transformations, in arcade, versus, survival, training, tournament and tower modes.")
+# Lines under 80 columns, as Debian's control files want them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Kestrix is a single-player 2D fighting game. Pick a fighter from the roster\n"
+       "and fight an AI opponent on a side-view map with combos, dash attacks,\n"
+       "counters, ki blasts, teleports, beam clashes and transformations, in\n"
+       "arcade, versus, survival, training, tournament and tower modes.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
