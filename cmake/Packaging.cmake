@@ -43,6 +43,10 @@ if(KESTRIX_TESTS_ENABLED)
   add_test(NAME install.layout
            COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_layout.sh" "${CMAKE_BINARY_DIR}" "${KESTRIX_APP_ID}")
   set_tests_properties(install.layout PROPERTIES LABELS install TIMEOUT 300)
+  # The Debian package built from this tree (about 10 s; label package).
+  add_test(NAME install.deb_package
+           COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/deb_package.sh" "${CMAKE_BINARY_DIR}" "${KESTRIX_APP_ID}")
+  set_tests_properties(install.deb_package PROPERTIES LABELS "install;package" TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
 
 # ---- the Debian package
