@@ -4,21 +4,23 @@
 #   scripts/install-deps.sh test   that and the test tooling (scripts/test.sh); also the default
 set -euo pipefail
 set_name=${1:-test}
-# Compilers, the libraries the game and the gift-code server link, the fonts the game reads at run time.
+# Compilers, the libraries the game and the gift-code server link, the fonts the game reads at run time,
+# and what cpack needs for the Debian package of the README's install steps (dpkg-dev, in build-essential;
+# file, which it reads the binaries with).
 BUILD=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config file
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev nlohmann-json3-dev
   libcurl4-openssl-dev libtweeny-dev libcpp-httplib-dev libssl-dev libopenal-dev libsndfile1-dev
   libsqlite3-dev
   fonts-bebas-neue fonts-roboto-unhinted fonts-dejavu-core
 )
 # Unit tests and benchmarks, window tests, screenshots and checks, fuzzing and the layout check,
-# building the Debian package (cpack reads binaries with file), validation of the launcher and metadata.
+# validation of the launcher and the package metadata.
 TEST=(
   python3 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
   clang-14 libclang-rt-14-dev clang-format
-  desktop-file-utils appstream file
+  desktop-file-utils appstream
 )
 case "$set_name" in
   play) PACKAGES=("${BUILD[@]}") ;;

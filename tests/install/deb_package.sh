@@ -32,6 +32,11 @@ src_count=$(grep -m1 '^KESTRIX_CONTENT_DIR:' "$build/CMakeCache.txt" | cut -d= -
 pkg_count=$(find "$root/share/kestrix/content" -type f | wc -l)
 [ "$src_count" = "$pkg_count" ] || fail "content has $pkg_count files, the source tree $src_count"
 
+# The metadata's newest release is the version being packaged.
+version=$(dpkg-deb -f "$deb" Version)
+release=$(grep -m1 -o '<release version="[^"]*"' "$root/share/metainfo/$app.metainfo.xml" | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the metadata's newest release is $release, the package is $version"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libopenal1 libsndfile1 libcurl4 libbox2d2 \
             fonts-dejavu-core fonts-bebas-neue fonts-roboto-unhinted; do
