@@ -65,9 +65,14 @@ if [ ! -e /proc/asound/cards ] || grep -q "no soundcards" /proc/asound/cards; th
     HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" \
     "$tmp/moved/bin/kestrix" --frames 40 --data-dir "$tmp/data2" >"$tmp/audio.log" 2>&1 || { tail -5 "$tmp/audio.log"; fail "windowed start without a sound card"; }
   if grep -E "^(ALSA lib|AL lib)" "$tmp/audio.log"; then fail "the audio libraries printed their own errors"; fi
-  n=$(grep -c "audio: no sound output" "$tmp/audio.log")
-  [ "$n" = 1 ] || { cat "$tmp/audio.log"; fail "expected one 'audio: no sound output' line, got $n"; }
-  echo "install_layout: $(grep "audio: no sound output" "$tmp/audio.log")"
+  if grep -q "audio: output device" "$tmp/audio.log"; then
+    # A sound server without an ALSA card (a forwarded socket) did open: nothing to fall back from.
+    echo "install_layout: $(grep "audio: output device" "$tmp/audio.log")"
+  else
+    n=$(grep -c "audio: no sound output" "$tmp/audio.log")
+    [ "$n" = 1 ] || { cat "$tmp/audio.log"; fail "expected one 'audio: no sound output' line, got $n"; }
+    echo "install_layout: $(grep "audio: no sound output" "$tmp/audio.log")"
+  fi
 else
   echo "install_layout: this machine has a sound card; the no-card probe is not checked"
 fi
