@@ -3,7 +3,8 @@
 # (none: a versus fight, fighter 0 against fighter 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# Only what building and playing need: the tests and benchmarks are left out when their packages are missing.
+scripts/install-deps.sh play
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrix
 # Until the menus exist, a plain start goes straight into a versus fight.

@@ -2,13 +2,14 @@
 # Sets up a fresh machine, builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 # The fight's include rule and the layout need no build: fail fast.
 scripts/check-includes.sh
 scripts/check-format.sh
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake --preset default -DKESTRIX_WERROR=$werror >/dev/null
+# Tests and benchmarks are required here: a missing package fails the configure instead of skipping them.
+cmake --preset default -DKESTRIX_WERROR=$werror -DKESTRIX_TESTS=ON -DKESTRIX_BENCH=ON >/dev/null
 cmake --build --preset default
 ctest --preset default
 # CI also plays 200 whole matches on the sanitizer build of the simulator (scripts/soak.sh).

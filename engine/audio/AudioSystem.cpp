@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/QuietProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -87,7 +88,11 @@ std::optional<AudioMode> AudioSystem::ParseMode(std::string_view text) {
     return std::nullopt;
 }
 
-void AudioSystem::SetMode(AudioMode mode) { gMode.store(static_cast<int>(mode)); }
+void AudioSystem::SetMode(AudioMode mode) {
+    // Set-up time, before worlds (and their threads) start: the one moment the environment may change.
+    if (mode != AudioMode::Disabled) audio_detail::QuietOpenAlLog();
+    gMode.store(static_cast<int>(mode));
+}
 
 AudioMode AudioSystem::Mode() {
     int m = gMode.load();
@@ -116,6 +121,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::OpenBackend() {
     const AudioMode mode = Mode();
+    if (mode != AudioMode::Disabled) audio_detail::QuietOpenAlLog();
     if (mode != AudioMode::Disabled && Extensions().setThreadContext == nullptr) {
         Log::Warning("audio: OpenAL lacks ALC_EXT_thread_local_context; audio disabled");
         backend_ = AudioBackend::Disabled;
@@ -156,10 +162,17 @@ bool AudioSystem::OpenDevice() {
         std::lock_guard lock(gDeviceNameMutex);
         name = gDeviceName;
     }
-    al_->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    std::string alsaError;
+    {
+        // Without a sound card ALSA and OpenAL each complain several times while probing: one line instead.
+        audio_detail::QuietAlsa quiet;
+        al_->device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+        alsaError = quiet.LastError();
+    }
     if (al_->device == nullptr) {
-        Log::Info("audio: no output device%s%s opened; mixing on the loopback device", name.empty() ? "" : " ",
-                  name.c_str());
+        std::string where = name.empty() ? std::string() : " on " + name;
+        if (!alsaError.empty()) where += " (ALSA: " + alsaError + ")";
+        Log::Info("audio: no sound output%s; mixing on the loopback device (silent)", where.c_str());
         return false;
     }
     // OpenAL Soft's "No Output" backend runs on the wall clock and plays nowhere:

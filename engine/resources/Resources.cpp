@@ -15,6 +15,10 @@
 #ifndef KESTRIX_CONTENT_DIR
 #define KESTRIX_CONTENT_DIR "content"
 #endif
+// Where `cmake --install` puts the content, relative to the installed executable.
+#ifndef KESTRIX_INSTALLED_CONTENT_DIR
+#define KESTRIX_INSTALLED_CONTENT_DIR "../share/kestrix/content"
+#endif
 
 namespace kestrix::engine {
 namespace {
@@ -88,13 +92,18 @@ uint64_t Resources::Generation() {
     return s.generation;
 }
 
-fs::path Resources::FindContentRoot(std::string_view envValue, const fs::path& compiled, const fs::path& exeDir) {
+fs::path Resources::FindContentRoot(std::string_view envValue, const fs::path& compiled, const fs::path& exeDir,
+                                    const fs::path& installedRelative) {
     if (!envValue.empty()) return fs::path(std::string(envValue));
-    std::vector<fs::path> candidates{compiled};
+    // An installed binary reads the content installed beside it, never the source tree it was built from
+    // (which may still be on disk, but edited, moved or of another version); the build tree has neither
+    // folder next to its binaries and falls through to the compiled path.
+    std::vector<fs::path> candidates;
     if (!exeDir.empty()) {
+        if (!installedRelative.empty()) candidates.push_back(exeDir / installedRelative);
         candidates.push_back(exeDir / "content");
-        candidates.push_back(exeDir / ".." / "share" / "kestrix" / "content");
     }
+    candidates.push_back(compiled);
     for (const fs::path& c : candidates) {
         std::error_code ec;
         if (!c.empty() && fs::is_directory(c, ec)) return c.lexically_normal();
@@ -108,7 +117,8 @@ fs::path Resources::ContentRoot() {
     if (!s.overrideRoot.empty()) return s.overrideRoot;
     if (!s.resolvedRoot) {
         const char* env = std::getenv("KESTRIX_CONTENT_DIR");
-        s.resolvedRoot = FindContentRoot(env != nullptr ? env : "", KESTRIX_CONTENT_DIR, ExecutableDir());
+        s.resolvedRoot = FindContentRoot(env != nullptr ? env : "", KESTRIX_CONTENT_DIR, ExecutableDir(),
+                                         KESTRIX_INSTALLED_CONTENT_DIR);
     }
     return *s.resolvedRoot;
 }

@@ -18,8 +18,9 @@ namespace kestrix::engine {
 /// <root>/CharacterInfo/hero_1.json).
 ///
 /// Content root, first that applies: SetContentRoot; $KESTRIX_CONTENT_DIR;
-/// the source tree's content/ compiled in; <exe dir>/content;
-/// <exe dir>/../share/kestrix/content.
+/// the installed layout, <exe dir>/../share/kestrix/content (the path from the
+/// install's bin dir to its data dir); <exe dir>/content; the source tree's
+/// content/ compiled in (the build tree).
 ///
 /// Parsed JSON is cached process-wide behind a mutex and never changed once
 /// cached, so worlds on several threads may share it.
@@ -34,11 +35,11 @@ public:
     [[nodiscard]] static std::filesystem::path ContentRoot();
 
     /// The automatic choice, spelt out for tests: `envValue` when non-empty,
-    /// else the first of `compiled`, `exeDir`/content,
-    /// `exeDir`/../share/kestrix/content that is a folder, else `compiled`.
-    [[nodiscard]] static std::filesystem::path FindContentRoot(std::string_view envValue,
-                                                               const std::filesystem::path& compiled,
-                                                               const std::filesystem::path& exeDir);
+    /// else the first of `exeDir`/`installedRelative`, `exeDir`/content,
+    /// `compiled` that is a folder, else `compiled`.
+    [[nodiscard]] static std::filesystem::path FindContentRoot(
+        std::string_view envValue, const std::filesystem::path& compiled, const std::filesystem::path& exeDir,
+        const std::filesystem::path& installedRelative = "../share/kestrix/content");
 
     /// The parsed `<path>.json`, or null after logging one line (missing file
     /// naming the path; bad JSON with the path and the parser's line/column).

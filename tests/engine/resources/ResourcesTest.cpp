@@ -228,13 +228,35 @@ TEST(ResourcesRootTest, FallbackOrder) {
     fs::create_directories(exeDir);
     // Nothing exists: the compiled path is still the answer (and loads say what is missing).
     EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), compiled);
-    fs::create_directories(shared);
-    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), shared);
-    fs::create_directories(besideExe);
-    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), besideExe);
     fs::create_directories(compiled);
     EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), compiled);
+    fs::create_directories(besideExe);
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), besideExe);
+    // An installed binary keeps to its own content even while the source tree it came from is still there.
+    fs::create_directories(shared);
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), shared);
     EXPECT_EQ(Resources::FindContentRoot("/from/env", compiled, exeDir), fs::path("/from/env"));
+    // No executable path known (no /proc): only the compiled path is left.
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, {}), compiled);
+}
+
+// Install layouts other than bin/ + share/ (a distribution's games/ dir, an opt tree): the relative path the
+// build computes from its install dirs is the one followed, and a plain file there is not taken for the root.
+TEST(ResourcesRootTest, InstalledLayoutFollowsTheGivenRelativePath) {
+    test::TempDir temp;
+    const fs::path compiled = temp.Path() / "src" / "content";
+    fs::create_directories(compiled);
+    const fs::path exeDir = temp.Path() / "usr" / "games";
+    const fs::path games = temp.Path() / "usr" / "share" / "games" / "kestrix" / "content";
+    fs::create_directories(exeDir);
+    fs::create_directories(games.parent_path());
+    WriteText(games, "not a folder");
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir, "../share/games/kestrix/content"), compiled);
+    fs::remove(games);
+    fs::create_directories(games);
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir, "../share/games/kestrix/content"), games);
+    // The default layout's folder is not there, so the default relative path falls back.
+    EXPECT_EQ(Resources::FindContentRoot("", compiled, exeDir), compiled);
 }
 
 }  // namespace
