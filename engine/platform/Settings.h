@@ -27,6 +27,8 @@ public:
     /// The keys the game reads, with their values when nothing else sets them.
     /// A key must be here (or in the file) for its environment variable to count.
     /// "remote_config_url": the remote configuration document (https; empty: none).
+    /// "store_page_url", "social_page_url": the game's store and community pages (the rating
+    /// prompt, the settings menu); "support_email": where feedback mail goes.
     [[nodiscard]] static Values GameDefaults();
 
     /// "KESTRIX_" + the key in upper case, e.g. "gift_code_url" -> "KESTRIX_GIFT_CODE_URL".

@@ -2,6 +2,9 @@
 
 #include "ui/screens/SelectionScreens.h"
 #include "ui/screens/ResultScreens.h"
+#include "ui/screens/SettingMenu.h"
+#include "ui/screens/TournamentScreens.h"
+#include "ui/screens/TowerScreens.h"
 
 namespace kestrix {
 
@@ -9,6 +12,9 @@ void RegisterShellScreens() {
     // One line per group of screens; a screen without a registered class is a plain menu of its layout.
     RegisterSelectionScreens();
     RegisterResultScreens();
+    RegisterSettingScreens();
+    RegisterTournamentScreens();
+    RegisterTowerScreens();
 }
 
 }  // namespace kestrix
