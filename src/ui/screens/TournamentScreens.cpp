@@ -159,6 +159,7 @@ void TournamentMainMenu::Preload() {
 
 void TournamentMainMenu::Init(const std::any& /*initParams*/) {
     leaving_ = false;
+    claimed_ = false;
     UpdateUI();
     MatchRewards::OpenBracketMenu();
     GameManager* game = GameManager::I();
@@ -238,7 +239,8 @@ void TournamentMainMenu::ShowBracket() {
 }
 
 void TournamentMainMenu::OnFightButton() {
-    if (leaving_) return;
+    // After a claim the button waits for the message's OK, which leaves.
+    if (leaving_ || claimed_) return;
     TournamentManager* tournament = TournamentManager::I();
     GameManager* game = GameManager::I();
     switch (action_) {
@@ -258,6 +260,7 @@ void TournamentMainMenu::OnFightButton() {
             const TournamentClaim claim = MatchRewards::ClaimTournament();
             UpdateUI();
             if (claim.kind == TournamentClaim::Kind::None) return;
+            claimed_ = true;
             MessageDialogParams p;
             p.msg = claim.message;
             engine::Ref<TournamentMainMenu> self(this);

@@ -73,6 +73,7 @@ private:
     void BackToModeMenu();
     Action action_ = Action::Fight;
     bool leaving_ = false;
+    bool claimed_ = false;
 };
 
 /// The result screen after a lost tournament match: the round reached, a rebirth for diamonds or a
