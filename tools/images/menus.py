@@ -533,12 +533,6 @@ def bracket_backdrop():
             y = 560 - 80 * math.sin(math.pi * (x / W)) + rng(-4, 4) + 4
             c.paint(c.circle(x, y, rng(1.6, 2.6)), hexrgb("#e8a64a"), 0.7)
             c.paint(c.circle(x, y, 7), hexrgb("#e8a64a"), 0.08)
-        # banner poles at the two ends of the bracket
-        for x in (70, 1210):
-            pole = c.rect(x - 3, 330, x + 3, 560)
-            c.paint(pole, hexrgb("#151219"))
-            flag = c.poly([(x, 334), (x + (40 if x < 640 else -40), 346), (x, 376)])
-            c.paint(flag, mix(hexrgb("#151219"), GOLD, 0.35))
 
     return scene("bracket_backdrop", sc, draw)
 

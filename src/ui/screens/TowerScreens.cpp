@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MenuNavigation.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -176,6 +178,25 @@ void TowerModeMainMenu::Init(const std::any& /*initParams*/) {
                                     : (BackButton ? BackButton->gameObject() : nullptr);
     if (auto* selection = gameObject()->GetComponent<engine::DefaultSelection>()) selection->first = first;
     if (first != nullptr) engine::EventSystem::Current()->SetSelected(first);
+    centreFrames_ = 2;  // once the list has been laid out
+}
+
+void TowerModeMainMenu::LateUpdate() {
+    if (centreFrames_ <= 0 || --centreFrames_ > 0) return;
+    auto* scroll = FindNode<engine::ScrollView>(gameObject(), "StageScroll");
+    TowerStageUI* row = RowOf(TowerManager::I()->CurrentStage());
+    if (row == nullptr) row = RowOf(TowerManager::I()->CurrentStage() - 1);  // all cleared: the last stage
+    if (scroll == nullptr || row == nullptr || !scroll->content) return;
+    const engine::RectF content = scroll->content->worldRect();
+    const engine::RectF view = scroll->GetComponent<engine::RectTransform>()->worldRect();
+    const engine::RectF r = row->GetComponent<engine::RectTransform>()->worldRect();
+    const float range = content.h - view.h;
+    if (range <= 0.0f) return;
+    // The row in the middle of the window: its centre's distance below the content's top, less half a window.
+    const float below = (content.y + content.h) - (r.y + r.h / 2.0f) - view.h / 2.0f;
+    const float offset = below < 0.0f ? 0.0f : (below > range ? range : below);
+    scroll->StopMovement();
+    scroll->SetNormalizedPosition({scroll->normalizedPosition().x, 1.0f - offset / range});
 }
 
 void TowerModeMainMenu::UpdateUI() {

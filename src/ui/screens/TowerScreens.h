@@ -51,9 +51,14 @@ public:
     void Preload() override;
     void Init(const std::any& initParams) override;
     void UpdateUI() override;
+    /// Brings the current stage's row to the middle of the window once the list is laid out.
+    void LateUpdate() override;
     void OnBackButton();
     /// The row showing `stage`; null when no row does.
     [[nodiscard]] TowerStageUI* RowOf(int stage) const;
+
+private:
+    int centreFrames_ = 0;
 };
 
 /// What both stage dialogs show for a stage: title, requirement, reward, up to five enemies.
