@@ -393,7 +393,11 @@ void TournamentRewardMenu::OnRebornVideo() {
 void TournamentRewardMenu::LeaveBattle() {
     if (leaving_) return;
     leaving_ = true;
-    if (InGameManager* battle = InGameManager::Peek()) battle->ChangeScene();
+    if (InGameManager* battle = InGameManager::Peek()) {
+        battle->ChangeScene();
+    } else {
+        LeaveBattleForMenus();  // shown without a battle under it: still back to the menu scene
+    }
 }
 
 void RegisterTournamentScreens() {

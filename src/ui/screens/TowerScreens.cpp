@@ -21,6 +21,7 @@
 #include "ui/HudStyle.h"
 #include "ui/InGameGUI.h"
 #include "ui/menus/CanvasManager.h"
+#include "ui/menus/LoadingOverlays.h"
 #include "ui/menus/MenuSounds.h"
 #include "ui/menus/UILayout.h"
 #include "ui/screens/SelectionScreens.h"
@@ -486,7 +487,11 @@ void TowerRewardMenu::OnRebornVideo() {
 void TowerRewardMenu::LeaveBattle() {
     if (leaving_) return;
     leaving_ = true;
-    if (InGameManager* battle = InGameManager::Peek()) battle->ChangeScene();
+    if (InGameManager* battle = InGameManager::Peek()) {
+        battle->ChangeScene();
+    } else {
+        LeaveBattleForMenus();  // shown without a battle under it: still back to the menu scene
+    }
 }
 
 void RegisterTowerScreens() {
