@@ -93,8 +93,13 @@ void SettingMenu::Preload() {
     SoundToggle = Toggle(root, "SoundToggle", data->isSoundOn(), [](bool on) { DataManager::I()->SetSoundOn(on); });
     MusicToggle = Toggle(root, "MusicToggle", data->isMusicOn(), [](bool on) {
         DataManager::I()->SetMusicOn(on);
-        if (!on) {
-            if (AudioManager* audio = AudioManager::Peek()) audio->StopMusic();
+        // The piece that was playing stops, and comes back when the music is switched on again.
+        if (AudioManager* audio = AudioManager::Peek()) {
+            if (!on) {
+                audio->StopMusic();
+            } else if (audio->currentMusic != MusicIndex::None) {
+                audio->PlayMusic(audio->currentMusic);
+            }
         }
     });
     VibrateToggle =
