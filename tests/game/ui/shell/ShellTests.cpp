@@ -106,7 +106,8 @@ protected:
     void Click(const char* name, eUILayer layer = eUILayer::Menu) {
         BaseDialog* dialog = DialogManager::CurrentDialog();
         BaseUIMenu* top = CanvasManager::GetTopMenu(layer);
-        engine::GameObject* root = dialog != nullptr ? dialog->gameObject() : (top != nullptr ? top->gameObject() : nullptr);
+        engine::GameObject* root =
+            dialog != nullptr ? dialog->gameObject() : (top != nullptr ? top->gameObject() : nullptr);
         ASSERT_NE(root, nullptr);
         auto* button = FindNode<engine::Button>(root, name);
         ASSERT_NE(button, nullptr) << name;
