@@ -340,5 +340,40 @@ TEST_F(ModeScreensTest, ATowerClaimPressedTwicePaysOnce) {
     EXPECT_EQ(DataManager::I()->vire(), zeni + reward.Coin);
 }
 
+TEST_F(ModeScreensTest, KeysAndPadsReachEveryButtonOfTheTowerAndBracketMenus) {
+    auto* events = engine::EventSystem::Current();
+    TowerModeMainMenu* tower = OpenTower();
+    ASSERT_NE(tower, nullptr);
+    Settle();
+    // The stage to fight is selected; up climbs to the later stages, and from the top row Back is reached.
+    EXPECT_EQ(events->selected(), tower->mStageUIs[10]->FightButton->gameObject());
+    ASSERT_TRUE(events->Navigate(engine::MoveDirection::Up));
+    EXPECT_EQ(events->selected(), tower->mStageUIs[11]->FightButton->gameObject());
+    ASSERT_TRUE(events->Submit());
+    EXPECT_EQ(TopDialogName(), "TowerStageInfoDialog");
+    ASSERT_TRUE(events->Cancel());
+    EXPECT_EQ(TopDialog(), nullptr);
+    for (int i = 0; i < 12 && events->selected() != tower->BackButton->gameObject(); ++i) {
+        if (!events->Navigate(engine::MoveDirection::Up)) (void)events->Navigate(engine::MoveDirection::Left);
+        Step();
+    }
+    EXPECT_EQ(events->selected(), tower->BackButton->gameObject());
+
+    CanvasManager::PopAllLayer(eUILayer::Menu);
+    ASSERT_TRUE(TournamentManager::I()->JoinTournament(PlayerName()));
+    TournamentMainMenu* bracket = OpenBracket();
+    ASSERT_NE(bracket, nullptr);
+    Settle();
+    EXPECT_EQ(events->selected(), bracket->FightButton->gameObject());
+    for (int i = 0; i < 4 && events->selected() != bracket->BackButton->gameObject(); ++i) {
+        if (!events->Navigate(engine::MoveDirection::Up)) (void)events->Navigate(engine::MoveDirection::Left);
+    }
+    EXPECT_EQ(events->selected(), bracket->BackButton->gameObject());
+    ASSERT_TRUE(events->Cancel());  // Back keeps the bracket
+    Settle();
+    EXPECT_EQ(TopMenuName(), "SelectModeMenu");
+    EXPECT_TRUE(TournamentManager::I()->IsOnTournament());
+}
+
 }  // namespace
 }  // namespace kestrix::test
