@@ -35,6 +35,7 @@
 #include "ui/menus/CanvasManager.h"
 #include "ui/menus/DialogManager.h"
 #include "ui/menus/GenericDialogs.h"
+#include "ui/screens/ExternalLinks.h"
 
 #include <cinttypes>
 
@@ -238,6 +239,9 @@ int main(int argc, char** argv) {
         }
     }
     if (parsed.options.printMenus) CanvasManager::SetMenuLog(stdout);
+    // Only a player at a window gets a browser or mail client; monkeys and scripts have it recorded.
+    links::UseSystemOpener(!parsed.options.host.headless && parsed.options.monkeyFrames <= 0 &&
+                           parsed.options.host.inputScript.empty());
     if (parsed.options.monkeyFrames > 0) parsed.options.host.frames = parsed.options.monkeyFrames;
     engine::Host host(parsed.options.host);
     if (!host.Init()) return 1;

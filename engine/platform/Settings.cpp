@@ -64,7 +64,15 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) const
     return it != values_.end() ? it->second : std::string(fallback);
 }
 
-Settings::Values Settings::GameDefaults() { return Values{{"remote_config_url", ""}, {"gift_code_url", ""}}; }
+Settings::Values Settings::GameDefaults() {
+    return Values{
+        {"remote_config_url", ""},
+        {"gift_code_url", ""},
+        {"store_page_url", "https://kestrix.example/store"},
+        {"social_page_url", "https://kestrix.example/community"},
+        {"support_email", "support@kestrix.example"},
+    };
+}
 
 bool Settings::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 

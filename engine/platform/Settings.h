@@ -28,6 +28,8 @@ public:
     /// A key must be here (or in the file) for its environment variable to count.
     /// "remote_config_url": the remote configuration document (https; empty: none).
     /// "gift_code_url": the gift-code endpoint's base address; the code is appended (https; empty: none).
+    /// "store_page_url", "social_page_url": the game's store and community pages (the rating
+    /// prompt, the settings menu); "support_email": where feedback mail goes.
     [[nodiscard]] static Values GameDefaults();
 
     /// "KESTRIX_" + the key in upper case, e.g. "gift_code_url" -> "KESTRIX_GIFT_CODE_URL".

@@ -66,7 +66,7 @@ def mash(n):  # walk in and attack every 8 frames
     for g in range(f + 10, f + n, 8):
         ev.append((g, "ATK down")); ev.append((g + 2, "ATK up"))
     ev.append((f + n, "Horizontal 0")); f += n + 10
-def walk(ups, pick, choose_opponent, boosters, leave):
+def walk(ups, pick, choose_opponent, boosters, leave, rating=False):
     press("MENU_CONFIRM", gap=NAV)              # MainMenu: Start -> SelectModeMenu
     # The focus starts on Continue: left to the lowest mode (Training), up to this one and pick it,
     # right (Difficulty; Continue where the mode has no difficulty), down to Continue.
@@ -83,6 +83,8 @@ def walk(ups, pick, choose_opponent, boosters, leave):
         press("MENU_CONFIRM", gap=10)           # Next -> the versus screen, then the battle
     if leave == "result":
         mash(FIGHT)
+        if rating:                              # the first won match asks for a rating: not now
+            press("MENU_BACK", gap=20)
         # RewardMenu: after a win Claim is its only button; after a defeat the focus is on a
         # rebirth with Main Menu on its left. The second confirm must not pay again.
         press("MENU_LEFT"); press("MENU_CONFIRM", gap=3); press("MENU_CONFIRM", gap=150)
@@ -91,7 +93,7 @@ def walk(ups, pick, choose_opponent, boosters, leave):
         press("PAUSE", gap=30)                  # PauseMenu, on Resume
         press("MENU_DOWN"); press("MENU_CONFIRM", gap=150)  # Exit -> the menu scene
     press("MENU_BACK", gap=NAV)                 # SelectModeMenu -> MainMenu
-walk(4, "MENU_RIGHT", False, True, "result")   # ARCADE with fighter 1
+walk(4, "MENU_RIGHT", False, True, "result", True)  # ARCADE with fighter 1, won
 walk(5, "MENU_RIGHT", True, True, "result")    # VERSUS, fighter 2 against the preselected 1
 walk(3, "MENU_LEFT", False, True, "result")    # SURVIVAL with fighter 1
 walk(0, "MENU_RIGHT", True, False, "pause")    # TRANING, fighter 2 against 1
@@ -103,7 +105,8 @@ EOF
 frames=$(sed -n 's/^# frames //p' "$tmp/walk.txt")
 run "$frames" "$tmp/walk.txt" || fail "run 2: exit $?"
 fight="SelectModeMenu SelectFighterMenu BoosterDialog PrepareFightMenu EmptyMenu RewardMenu SelectModeMenu MainMenu"
-want="MainMenu $fight $fight $fight SelectModeMenu SelectFighterMenu PrepareFightMenu EmptyMenu PauseMenu SelectModeMenu MainMenu "
+won="SelectModeMenu SelectFighterMenu BoosterDialog PrepareFightMenu EmptyMenu RewardMenu RatingDialog SelectModeMenu MainMenu"
+want="MainMenu $won $fight $fight SelectModeMenu SelectFighterMenu PrepareFightMenu EmptyMenu PauseMenu SelectModeMenu MainMenu "
 got=$(opened | tr '\n' ' ')
 [ "$got" = "$want" ] || fail "run 2: the walk went astray
 want: $want

@@ -511,6 +511,59 @@ def collection_backdrop():
     return scene("collection_backdrop", sc, draw)
 
 
+def bracket_backdrop():
+    """Tournament bracket: the final's arena at night, its crowd of torches ringing a calm centre."""
+    sc = {
+        "seed": 71, "cover": 0.4, "cloudBand": (0.0, 0.5),
+        "sky": [(0.0, "#0d0c16"), (0.5, "#1c1a2a"), (0.78, "#2a2432"), (1.0, "#120f16")],
+        "cloudLit": "#4c4660", "cloudDark": "#141220", "cloudAlpha": 0.75,
+        "glows": [(0.5, 0.46, 0.34, "#8a6a3a", 0.28), (0.5, 0.46, 0.12, "#c89a50", 0.22)],
+        "haze": "#2a2434", "rock": "#100e14", "rockLit": "#5a5060", "lightX": 0.5,
+        "vignette": 0.6, "desaturate": 0.12,
+    }
+
+    def draw(c, rng):
+        stars(c, rng, 90, hexrgb("#c8c0d8"), 260)
+        # the arena's rim: a wide bowl whose far wall crosses the lower third
+        bowl = c.poly([(-20, 560), (200, 500), (640, 478), (1080, 500), (1300, 560), (1300, 720), (-20, 720)])
+        c.paint(bowl, hexrgb("#0e0c12"))
+        c.paint(m_sub(bowl, c.shift(bowl, 0, 3)), hexrgb("#4a4054"))
+        for k in range(26):
+            x = 20 + k * 48 + rng(-8, 8)
+            y = 560 - 80 * math.sin(math.pi * (x / W)) + rng(-4, 4) + 4
+            c.paint(c.circle(x, y, rng(1.6, 2.6)), hexrgb("#e8a64a"), 0.7)
+            c.paint(c.circle(x, y, 7), hexrgb("#e8a64a"), 0.08)
+
+    return scene("bracket_backdrop", sc, draw)
+
+
+def tower_backdrop():
+    """Tower stage list: the spire seen from inside its shaft of cloud, floors of light up the sides."""
+    sc = {
+        "seed": 83, "cover": 0.6, "cloudBand": (0.0, 1.0),
+        "sky": [(0.0, "#0c1420"), (0.5, "#172234"), (1.0, "#0c1018")],
+        "cloudLit": "#4a5a74", "cloudDark": "#111826", "cloudAlpha": 0.8,
+        "glows": [(0.5, 0.0, 0.4, "#6a88b0", 0.3)],
+        "haze": "#243044", "rock": "#0d121a", "rockLit": "#55657e", "lightX": 0.5,
+        "vignette": 0.55, "desaturate": 0.1,
+    }
+
+    def draw(c, rng):
+        for side in (-1, 1):
+            x0 = 0 if side < 0 else W - 150
+            wall = c.rect(x0, 0, x0 + 150, H)
+            c.paint(wall, hexrgb("#0d121a"))
+            edge = 150 if side < 0 else W - 150
+            c.paint(c.rect(edge - 3, 0, edge + 3, H), hexrgb("#33425a"))
+            for k in range(9):
+                y = 40 + k * 80
+                win = c.rrect(x0 + 50, y, x0 + 100, y + 40, 8)
+                c.paint(win, mix(hexrgb("#0d121a"), GOLD, 0.25 + 0.2 * (k % 3 == 1)))
+        rain(c, rng, 120, hexrgb("#8ea4c4"), 0.06, slant=0.1)
+
+    return scene("tower_backdrop", sc, draw)
+
+
 # ---------------------------------------------------------------- small pieces
 
 def rows_of(c):
@@ -926,6 +979,30 @@ def notify_dot():
     return rows_of(c)
 
 
+def beaten():
+    """A beaten bracket fighter: a red cross over the slot."""
+    c = Canvas(96, SS)
+    cross = m_or(c.stroke([(20, 20), (76, 76)], 12), c.stroke([(76, 20), (20, 76)], 12))
+    c.paint(c.grow(cross, 2.6), INK)
+    c.paint(cross, hexrgb("#e0342e"))
+    c.paint(m_sub(cross, c.shift(cross, -2, -2)), hexrgb("#9c1c1a"))
+    return rows_of(c)
+
+
+def stage_row():
+    """One row of the tower's stage list: a dark plate with a gold step on the left."""
+    c = Canvas(1000, 2, 132)
+    plate = c.rrect(4, 6, 996, 126, 22)
+    c.paint(c.grow(plate, 2), INK)
+    c.paint(plate, hexrgb("#141824"), 0.92)
+    c.paint(m_and(plate, c.above(40)), hexrgb("#1e2434"), 0.9)
+    c.paint(m_sub(plate, c.shift(plate, 0, 2)), hexrgb("#5a6680"), 0.8)
+    step = m_and(plate, c.rect(4, 6, 30, 126))
+    c.paint(step, GOLD)
+    c.paint(m_and(step, c.below(80)), shade(GOLD, 0.8))
+    return rows_of(c)
+
+
 def unknown_opponent():
     """The tournament's unknown opponent: the random pick's silhouette in a cold violet, half size."""
     av = {"image": "unknown_opponent", "fighter": "", "skin": "", "style": "silhouette",
@@ -994,6 +1071,9 @@ ITEMS = {
     "main_backdrop": ("Menu", main_backdrop),
     "mode_backdrop": ("Menu", mode_backdrop),
     "collection_backdrop": ("Menu", collection_backdrop),
+    "bracket_backdrop": ("Menu", bracket_backdrop),
+    "tower_backdrop": ("Menu", tower_backdrop),
+    "stage_row": ("Menu", stage_row),
     "loading_menu": ("Menu", loading_menu),
     "loading_battle": ("Menu", loading_battle),
     "frame_normal": ("Menu", frame_normal),
@@ -1020,6 +1100,7 @@ ITEMS = {
     "cleared": ("Icons", cleared),
     "notify": ("Icons", notify_dot),
     "unknown_opponent": ("Icons", unknown_opponent),
+    "beaten": ("Icons", beaten),
 }
 
 

@@ -66,6 +66,12 @@ void CanvasManager::LogLine(const char* kind, const char* verb, const std::strin
     std::fflush(gMenuLog);
 }
 
+void CanvasManager::LogText(const std::string& line) {
+    if (gMenuLog == nullptr) return;
+    std::fprintf(gMenuLog, "%s\n", line.c_str());
+    std::fflush(gMenuLog);
+}
+
 void CanvasManager::Print(const char* verb, const std::string& identifier) { LogLine("menu", verb, identifier); }
 
 void CanvasManager::Awake() {

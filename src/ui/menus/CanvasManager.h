@@ -89,6 +89,8 @@ public:
     static void SetMenuLog(std::FILE* out);
     /// Writes "KIND: VERB NAME" to that stream (dialogs print "dialog: show NAME" there too).
     static void LogLine(const char* kind, const char* verb, const std::string& name);
+    /// Writes `line` as it stands to that stream ("open: ADDRESS").
+    static void LogText(const std::string& line);
     /// Every menu pushed and dialog shown in this process so far, by name, sorted.
     [[nodiscard]] static std::vector<std::string> Reached();
 

@@ -3,6 +3,9 @@
 #include "ui/screens/GiftCodeDialog.h"
 #include "ui/screens/SelectionScreens.h"
 #include "ui/screens/ResultScreens.h"
+#include "ui/screens/SettingMenu.h"
+#include "ui/screens/TournamentScreens.h"
+#include "ui/screens/TowerScreens.h"
 
 namespace kestrix {
 
@@ -11,6 +14,9 @@ void RegisterShellScreens() {
     RegisterSelectionScreens();
     RegisterResultScreens();
     RegisterGiftCodeDialog();
+    RegisterSettingScreens();
+    RegisterTournamentScreens();
+    RegisterTowerScreens();
 }
 
 }  // namespace kestrix

@@ -101,12 +101,17 @@ protected:
         CanvasManager::PopAllLayer(eUILayer::Menu);
         for (MenuId id : ids) ASSERT_NE(CanvasManager::Push(id), nullptr) << MenuIdName(id);
     }
-    void ClickBack(eUILayer layer = eUILayer::Menu) {
+    void ClickBack(eUILayer layer = eUILayer::Menu) { Click("BackButton", layer); }
+    // Clicks button `name` of the top dialog when one is open, else of the top menu of `layer`.
+    void Click(const char* name, eUILayer layer = eUILayer::Menu) {
+        BaseDialog* dialog = DialogManager::CurrentDialog();
         BaseUIMenu* top = CanvasManager::GetTopMenu(layer);
-        ASSERT_NE(top, nullptr);
-        auto* back = FindNode<engine::Button>(top->gameObject(), "BackButton");
-        ASSERT_NE(back, nullptr);
-        back->onClick.Invoke();
+        engine::GameObject* root =
+            dialog != nullptr ? dialog->gameObject() : (top != nullptr ? top->gameObject() : nullptr);
+        ASSERT_NE(root, nullptr);
+        auto* button = FindNode<engine::Button>(root, name);
+        ASSERT_NE(button, nullptr) << name;
+        button->onClick.Invoke();
     }
 
     TempDir data;
@@ -169,14 +174,14 @@ TEST_F(ShellTest, TheMenuSceneClosesEveryMenuAndOpensTheDefaultOne) {
     world->scenes().LoadScene(SceneIndex::MainScene);
     Step();
     EXPECT_EQ(Open(eUILayer::Menu), (std::vector<std::string>{"TowerModeMainMenu"}));
-    // Its Back leads to the main menu: there is nothing under it.
+    // Its Back leads to the mode menu, alone: there is nothing under it.
     Step(2);
     ClickBack();
     Step(20);
-    EXPECT_EQ(Open(eUILayer::Menu), (std::vector<std::string>{"MainMenu"}));
+    EXPECT_EQ(Open(eUILayer::Menu), (std::vector<std::string>{"SelectModeMenu"}));
 }
 
-TEST_F(ShellTest, TheTowerResultPlaceholderPaysOnceAndLeavesTheBattle) {
+TEST_F(ShellTest, TheTowerResultPaysOnceAndLeavesTheBattle) {
     StartOnFlaggedProfile();
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIndex::MainScene; }, 60));
     Step(20);
@@ -194,7 +199,9 @@ TEST_F(ShellTest, TheTowerResultPlaceholderPaysOnceAndLeavesTheBattle) {
     CanvasManager::PopAllLayer(eUILayer::Menu);
     ASSERT_NE(CanvasManager::Push(MenuId::EmptyMenu), nullptr);
     ASSERT_NE(CanvasManager::Push(MenuId::TowerRewardMenu, std::vector<std::any>{std::any(true)}), nullptr);
-    ClickBack();
+    if (DialogManager::CurrentDialog() != nullptr) DialogManager::Hide();  // a rating prompt
+    Click("ClaimButton");
+    Click("OkButton");  // the reward's message
     const int paidZeni = records->vire() - zeni;
     const int paidDiamonds = records->diamond() - diamonds;
     EXPECT_GT(paidZeni + paidDiamonds + static_cast<int>(tower->CurrentStage() != stage), 0);
@@ -202,16 +209,17 @@ TEST_F(ShellTest, TheTowerResultPlaceholderPaysOnceAndLeavesTheBattle) {
     // Left at once: no menu of the battle stays, the menu scene is on its way.
     EXPECT_TRUE(Open(eUILayer::Menu).empty());
     EXPECT_TRUE(Gui()->loadMainMenu->shown());
-    // However it is asked again (a second press, Back), nothing more is paid.
+    // However it is asked again (the screen again, a second claim), nothing more is paid.
     ASSERT_NE(CanvasManager::Push(MenuId::TowerRewardMenu, std::vector<std::any>{std::any(true)}), nullptr);
-    ClickBack();
+    if (DialogManager::CurrentDialog() != nullptr) DialogManager::Hide();
+    Click("ClaimButton");  // nothing to claim: it leaves as the main-menu button
     EXPECT_EQ(records->vire() - zeni, paidZeni);
     EXPECT_EQ(records->diamond() - diamonds, paidDiamonds);
     EXPECT_EQ(tower->CurrentStage(), stage + 1);
     ASSERT_TRUE(StepUntil([&] { return Open(eUILayer::Menu) == std::vector<std::string>{"TowerModeMainMenu"}; }, 40));
 }
 
-TEST_F(ShellTest, TheTournamentResultPlaceholderRecordsTheLossOnce) {
+TEST_F(ShellTest, TheTournamentResultRecordsTheLossOnce) {
     StartOnFlaggedProfile();
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == SceneIndex::MainScene; }, 60));
     Step(20);
@@ -224,12 +232,12 @@ TEST_F(ShellTest, TheTournamentResultPlaceholderRecordsTheLossOnce) {
     game->ApplyMatchStart();
     game->isWin = false;
     OpenMenus({MenuId::EmptyMenu, MenuId::TournamentRewardMenu});
-    ClickBack();
+    Click("MainMenuButton");
     EXPECT_FALSE(tournament->IsPlayerAlive());
     EXPECT_FALSE(game->matchRewardOpen);
     const std::string afterLoss = tournament->GetData();
     ASSERT_NE(CanvasManager::Push(MenuId::TournamentRewardMenu), nullptr);
-    ClickBack();
+    Click("MainMenuButton");
     EXPECT_EQ(tournament->GetData(), afterLoss);
     ASSERT_TRUE(StepUntil([&] { return Open(eUILayer::Menu) == std::vector<std::string>{"TournamentMainMenu"}; }, 40));
 }
@@ -268,7 +276,7 @@ TEST_F(ShellTest, InputIsHeldWhileTheOverlayFadesSoADoubleConfirmNavigatesOnce) 
     auto* events = engine::EventSystem::Current();
     OpenMenus({MenuId::MainMenu, MenuId::CasinoMenu, MenuId::SettingMenu});
     Step(2);
-    ASSERT_EQ(events->selected(), FindNode(CanvasManager::GetTopMenu(eUILayer::Menu)->gameObject(), "BackButton"));
+    events->SetSelected(FindNode(CanvasManager::GetTopMenu(eUILayer::Menu)->gameObject(), "BackButton"));
     EXPECT_TRUE(events->Submit());
     EXPECT_TRUE(events->inputBlocked());
     EXPECT_FALSE(events->Submit());  // the same frame
