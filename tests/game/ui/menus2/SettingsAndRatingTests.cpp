@@ -159,6 +159,15 @@ TEST_F(SettingsTest, FeedbackAndCommunityButtonsOpenTheConfiguredAddresses) {
     EXPECT_EQ(opened[1].rfind("https://", 0), 0u);
 }
 
+TEST_F(SettingsTest, GiftCodeButtonOpensTheGiftCodeDialog) {
+    CanvasManager::Push("SettingMenu");
+    Settle();
+    ASSERT_TRUE(Press("GiftCodeButton"));
+    Settle();
+    ASSERT_NE(DialogManager::CurrentDialog(), nullptr);
+    EXPECT_EQ(DialogManager::CurrentDialog()->dialogID, DialogIndex::GiftCodeDialog);
+}
+
 TEST_F(SettingsTest, OnlyWebAndMailAddressesAreOpened) {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://x", "--help"}) links::Open(bad);
     EXPECT_TRUE(links::Opened().empty());
