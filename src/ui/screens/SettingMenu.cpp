@@ -78,9 +78,7 @@ std::string DeviceModel() {
 
 }  // namespace
 
-void SettingMenu::OpenGiftCode() {
-    (void)DialogManager::Show(DialogIndex::GiftCodeDialog);
-}
+void SettingMenu::OpenGiftCode() { (void)DialogManager::Show(DialogIndex::GiftCodeDialog); }
 
 void SettingMenu::OpenFeedbackMail() {
     const std::string body = links::FeedbackBody(GameVersion(), DeviceModel(), GiftCodeManager::I()->GetShortUDID());
