@@ -13,6 +13,7 @@
 #include "modes/TournamentManager.h"
 #include "modes/TowerManager.h"
 #include "save/DataManager.h"
+#include "save/GrantJournal.h"
 #include "save/SaveGameManager.h"
 #include "save/SaveProfile.h"
 #include "services/AdsManager.h"
@@ -54,7 +55,10 @@ void GameManager::Init(const std::function<void()>& callback) {
     DailyRewardManager::I()->RegisterSaveData();
     TournamentManager::I()->RegisterSaveData();
     TowerManager::I()->RegisterSaveData();
+    GrantJournal::I()->RegisterSaveData();
     SaveGameManager::I()->Load(true, true);
+    // A reward a crash interrupted is paid (or only cleared) before anything can grant again.
+    GrantJournal::I()->ApplyPending();
     NoelGiftManager::I()->Init();
     AdsManager::I()->Init();
     TournamentManager::I()->Init();

@@ -57,7 +57,8 @@ public:
 
     /// Start-up after the tables and the progress record: defaultMenu, the callback, then the
     /// six saved records register (game data, gift codes, seasonal gift, daily reward,
-    /// tournament, tower), the save file loads, and the seasonal gift's start-up save writes it.
+    /// tournament, tower) and the grant journal, the save file loads, grants a crash left pending are
+    /// finished, and the seasonal gift's start-up save writes it.
     void Init(const std::function<void()>& callback);
     /// Starts the chosen match: ChooseMatch, ApplyMatchStart, the battle rules, then (behind the
     /// navigation overlay) the fight-preparation menu when it has a class, else the battle at once.
