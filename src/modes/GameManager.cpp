@@ -66,7 +66,8 @@ void GameManager::Init(const std::function<void()>& callback) {
     LocalNotificationManager* notifications = LocalNotificationManager::I();
     notifications->Init(notifications->LaunchedFromNotification());
     notifications->ScheduleBootNotifications();
-    // Then the daily calendar's check, when it exists. The menus are prepared only where the
+    DailyRewardManager::I()->Init();
+    // The menus are prepared only where the
     // persistent interface was built (the boot scene; a command-line battle has none).
     if (CanvasManager::Peek() != nullptr) {
         // Placeholders first: a screen's own class registered after replaces its placeholder.

@@ -20,8 +20,8 @@ namespace kestrix {
 
 namespace {
 
-constexpr MenuId kPlaceholders[] = {MenuId::CasinoMenu,           MenuId::SettingMenu,       MenuId::TournamentMainMenu,
-                                    MenuId::TournamentRewardMenu, MenuId::TowerModeMainMenu, MenuId::TowerRewardMenu};
+constexpr MenuId kPlaceholders[] = {MenuId::SettingMenu, MenuId::TournamentMainMenu, MenuId::TournamentRewardMenu,
+                                    MenuId::TowerModeMainMenu, MenuId::TowerRewardMenu};
 
 bool Is(const std::string& identifier, MenuId id) { return identifier == MenuIdName(id); }
 

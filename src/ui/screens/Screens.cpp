@@ -1,6 +1,7 @@
 #include "ui/screens/Screens.h"
 
 #include "ui/screens/SelectionScreens.h"
+#include "ui/screens/CasinoMenu.h"
 #include "ui/screens/ResultScreens.h"
 
 namespace kestrix {
@@ -9,6 +10,7 @@ void RegisterShellScreens() {
     // One line per group of screens; a screen without a registered class is a plain menu of its layout.
     RegisterSelectionScreens();
     RegisterResultScreens();
+    RegisterRewardScreens();
 }
 
 }  // namespace kestrix
