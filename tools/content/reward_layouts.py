@@ -100,7 +100,7 @@ def dialog(name, size, children):
 def currency(name, icon, x):
     return panel(name, at((1, 1), (x, -46), (190, 56), (0.5, 0.5)), "#15141ae6", 28, [
         picture(name + "Icon", at((0, 0.5), (30, 0), (44, 44)), icon),
-        label(name.replace("Button", "Text"), at((0.5, 0.5), (18, 0), (120, 50)), "0", 36, align="MiddleRight"),
+        label(name.replace("Button", "Text"), at((0, 0.5), (124, 0), (120, 50)), "0", 36, align="MiddleLeft"),
     ])
 
 
@@ -119,20 +119,20 @@ def casino_menu():
         node("RotateGroup", {"stretch": True}, [node("WheelArt", {"stretch": True})] + slots),
         picture("Pointer", at((0.5, 1), (0, 34), (58, 72)), "UI/Casino/wheel_pointer"),
     ])
-    side = panel("SpinPanel", at((0.5, 0.5), (360, -24), (400, 470)), "#0e0d14e6", 28, [
+    side = panel("SpinPanel", at((0.5, 0.5), (360, -24), (400, 500)), "#0e0d14e6", 28, [
         label("SpinTitle", at((0.5, 1), (0, -22), (360, 50)), "SPIN TO WIN", 46, color=GOLD),
         label("SpinHint", at((0.5, 1), (0, -76), (360, 60)), "A free spin every 15 minutes.\nZeni, diamonds or a rare fighter!",
               22, font="body", wrap=True),
         label("CooldownText", at((0.5, 1), (0, -152), (360, 40)), "Free on 00:00:00", 32, color="#9fd8ff"),
-        button("FreeButton", at((0.5, 1), (0, -200), (320, 100)), "SPIN", 54, color="#3b2a6efa", default=True, children=[
+        button("FreeButton", at((0.5, 1), (0, -192), (320, 110)), "SPIN", 48, color="#3b2a6efa", default=True, children=[
             panel("FreeText", at((1, 1), (-26, -4), (108, 40), (0.5, 0.5)), GOLD, 18, text=text("FREE!", 30, color=INK)),
-            picture("PriceIcon", at((0.5, 0), (-30, 18), (30, 30)), "UI/Icons/zeni"),
-            label("PriceText", at((0.5, 0), (14, 18), (60, 30)), "x30", 28, color=GOLD, align="MiddleLeft"),
+            picture("PriceIcon", at((0.5, 0), (-30, 6), (26, 26)), "UI/Icons/zeni"),
+            label("PriceText", at((0.5, 0), (12, 6), (60, 26)), "x30", 26, color=GOLD, align="MiddleLeft"),
         ]),
-        button("AdsButton", at((0.5, 1), (0, -318), (320, 80)), "VIDEO SPIN", 40, children=[
+        button("AdsButton", at((0.5, 1), (0, -310), (320, 76)), "VIDEO SPIN", 40, children=[
             picture("VideoIcon", at((0, 0.5), (36, 0), (44, 44)), "UI/Icons/video"),
         ]),
-        button("BackButton", at((0.5, 0), (0, 24), (240, 64)), "BACK", 36),
+        button("BackButton", at((0.5, 0), (0, 20), (240, 62)), "BACK", 36),
     ])
     return {"_UILayer": "Menu", "root": {"name": "CasinoMenu", "kind": "node", "stretch": True, "children": [
         {"name": "Background", "kind": "image", "stretch": True, "raycast": True,
@@ -192,9 +192,10 @@ def noel_gift():
 
 
 def task_row(i):
-    return panel("Task%d" % i, at((0.5, 1), (0, -78 - i * 70), (428, 64), (0.5, 1)), "#1b1a24f0", 14, [
-        label("LBL_TASK_DESCRIPTION%d" % i, at((0, 1), (12, -6), (250, 30), (0, 1)), "", 20, font="bodyBold", align="MiddleLeft"),
-        label("LBL_TASK_PROGRESS%d" % i, at((0, 0), (12, 6), (250, 24), (0, 0)), "PROGRESS: 0/0", 18, font="body",
+    return panel("Task%d" % i, at((0.5, 1), (0, -70 - i * 74), (428, 70), (0.5, 1)), "#1b1a24f0", 14, [
+        label("LBL_TASK_DESCRIPTION%d" % i, at((0, 1), (12, -4), (246, 42), (0, 1)), "", 17, font="bodyBold",
+              align="MiddleLeft", wrap=True),
+        label("LBL_TASK_PROGRESS%d" % i, at((0, 0), (12, 4), (246, 22), (0, 0)), "PROGRESS: 0/0", 16, font="body",
               color="#9fd8ff", align="MiddleLeft"),
         picture("OBJ_ZENIE%d" % i, at((1, 0.5), (-168, 0), (28, 28)), "UI/Icons/zeni"),
         picture("OBJ_DIAMOND%d" % i, at((1, 0.5), (-168, 0), (28, 28)), "UI/Icons/diamond", active=False),
@@ -206,15 +207,15 @@ def task_row(i):
 
 
 def task_panel():
-    box = panel("DailyTaskBox", at((1, 1), (230, -255), (460, 490), (0.5, 0.5)), "#ffc83de6", 24, [
+    box = panel("DailyTaskBox", at((1, 1), (230, -255), (460, 508), (0.5, 0.5)), "#ffc83de6", 24, [
         panel("DailyTaskInner", {"stretch": True, "offsetMin": [3, 3], "offsetMax": [-3, -3]}, "#0e0d14ff", 22),
-        label("DailyTaskTitle", at((0.5, 1), (0, -16), (420, 50)), "DAILY TASKS", 48, color=GOLD),
+        label("DailyTaskTitle", at((0.5, 1), (0, -12), (420, 50)), "DAILY TASKS", 46, color=GOLD),
     ] + [task_row(i) for i in range(5)] + [
-        button("BTN_DAILY_TASK_X2", at((0, 0), (16, 16), (136, 56), (0, 0)), "X2", 32, children=[
-            picture("X2VideoIcon", at((0, 0.5), (24, 0), (30, 30)), "UI/Icons/video")]),
-        button("BTN_DAILY_TASK_REFRESH", at((0.5, 0), (0, 16), (136, 56), (0.5, 0)), "REFRESH", 28, children=[
-            picture("RefreshVideoIcon", at((0, 0.5), (16, 18), (24, 24)), "UI/Icons/video")]),
-        button("DailyTaskCloseButton", at((1, 0), (-16, 16), (136, 56), (1, 0)), "CLOSE", 32),
+        button("BTN_DAILY_TASK_X2", at((0, 0), (16, 14), (136, 54), (0, 0)), "X2 ALL", 28, children=[
+            picture("X2VideoIcon", at((0, 1), (14, -2), (26, 26)), "UI/Icons/video")]),
+        button("BTN_DAILY_TASK_REFRESH", at((0.5, 0), (0, 14), (136, 54), (0.5, 0)), "REFRESH", 26, children=[
+            picture("RefreshVideoIcon", at((0, 1), (14, -2), (26, 26)), "UI/Icons/video")]),
+        button("DailyTaskCloseButton", at((1, 0), (-16, 14), (136, 54), (1, 0)), "CLOSE", 30),
     ])
     return {"name": "DailyTaskPanel", "kind": "node", "stretch": True, "active": False, "children": [
         {"name": "DailyTaskDim", "kind": "image", "stretch": True, "color": "#05040a90", "raycast": True,

@@ -253,6 +253,7 @@ void CasinoMenu::PlaceSlots() {
         if (rect == nullptr) continue;
         const float a = (90.0f - 45.0f * static_cast<float>(k) + angle_) * 3.14159265f / 180.0f;
         rect->SetAnchoredPosition({kSlotRadius * std::cos(a), kSlotRadius * std::sin(a)});
+        rect->EnsureLayout();  // pictures draw from the transform: move it now, not a frame late
     }
     if (wheelArt_ != nullptr) {
         const float within = std::fmod(std::fmod(angle_, 90.0f) + 90.0f, 90.0f);
