@@ -43,7 +43,8 @@ void DailyRewardDialog::Awake() {
             icon != nullptr && !icon->GetComponent<DeferredImage>())
             icon->AddComponent<DeferredImage>()->preserveAspect = true;
     }
-    ClaimButton = FindNode<engine::Button>(root, "ClaimButton");
+    // The read-only calendar has none.
+    if (engine::GameObject* claim = FindNode(root, "ClaimButton")) ClaimButton = claim->GetComponent<engine::Button>();
     // Wired once: the pooled dialog is shown again without a second handler.
     if (ClaimButton)
         BindButton(
