@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "modes/GameConfig.h"
 #include "modes/GameDataManager.h"
@@ -98,7 +99,13 @@ std::string MainMenu::FormatCountdown(int64_t seconds) {
 }
 
 void MainMenu::ToggleDailyTaskPanel() {
-    if (tasks_ != nullptr) tasks_->Toggle();
+    if (tasks_ != nullptr) {
+        tasks_->Toggle();
+        // Keys and pads come back to the button that opened it.
+        if (!tasks_->IsOpen)
+            if (engine::GameObject* button = FindNode(gameObject(), "DailyTaskButton"))
+                engine::EventSystem::Current()->SetSelected(button);
+    }
     UpdateUI();
 }
 
