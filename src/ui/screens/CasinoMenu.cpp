@@ -60,6 +60,18 @@ bool VideoAllowed() {
            DataManager::I()->saveData.rewardVideoView < CasinoMenu::kDailyVideoLimit;
 }
 
+GrantPayload PrizePayload(CasinoRewardType type, int32_t amount) {
+    GrantPayload pay;
+    if (type == CasinoRewardType::FIGHTER) {
+        if (const ConfigFighterRecord* r = screens::Fighter(CasinoMenu::mHeroReward())) pay.fighters = {r->name};
+    } else if (type == CasinoRewardType::DIAMOND) {
+        pay.diamond = amount;
+    } else {
+        pay.zeni = amount;
+    }
+    return pay;
+}
+
 void Announce(const std::string& message) {
     if (!message.empty()) screens::ShowMessage(message);
 }
@@ -364,9 +376,10 @@ void CasinoMenu::FreeSpin() {
         UpdateUI();
     } else {
         mIsSpinning = true;
+        // Taken before the spin is drawn and saved with it: a crash mid-spin gives no second free spin.
+        data->saveData.lastFreeCasino = DateTimeHelper::GetTimeNow();
         RequestSpin(SpinType::FreeSpin);
         UpdateUI();
-        data->saveData.lastFreeCasino = DateTimeHelper::GetTimeNow();
         Countdown();
     }
     data->SaveGameData();
@@ -425,6 +438,9 @@ void CasinoMenu::RequestSpin(SpinType spinType) {
     phase_ = Phase::Turning;
     ++spinSerial_;
     spinKey_ = GrantJournal::I()->NewKey("spin");
+    // Owed from now on: a crash while the wheel turns pays the plain prize at the next start.
+    const CasinoRewardConfig prize = (*sConfigReward())[static_cast<size_t>(slot_)];
+    (void)GrantJournal::I()->Record(spinKey_, PrizePayload(prize.Type, prize.Amount));
     DataManager::I()->UpdateDailyMission(4, 1);
 }
 
@@ -471,19 +487,11 @@ std::string CasinoMenu::GetCasinoReward(CasinoRewardType type, int32_t amount) {
     if (!spinKey_.empty()) {
         const std::string key = spinKey_;
         spinKey_.clear();
-        GrantPayload pay;
-        std::string fighterName;
-        if (type == CasinoRewardType::FIGHTER) {
-            if (const ConfigFighterRecord* r = screens::Fighter(mHeroReward())) {
-                pay.fighters = {r->name};
-                fighterName = r->display_name;
-            }
-        } else if (type == CasinoRewardType::DIAMOND) {
-            pay.diamond = amount;
-        } else {
-            pay.zeni = amount;
-        }
-        if (GrantJournal::I()->Grant(key, pay) == GrantResult::Paid) {
+        const GrantPayload pay = PrizePayload(type, amount);
+        const ConfigFighterRecord* won = type == CasinoRewardType::FIGHTER ? screens::Fighter(mHeroReward()) : nullptr;
+        const std::string fighterName = won != nullptr ? won->display_name : std::string();
+        GrantJournal* journal = GrantJournal::I();
+        if (journal->Settle(key, &pay) || journal->Grant(key, pay) == GrantResult::Paid) {
             if (type == CasinoRewardType::FIGHTER) {
                 message = "Congratulations! You unlock " + fighterName + "!!";
                 mHeroReward() = -1;
