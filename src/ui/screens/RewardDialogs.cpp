@@ -87,19 +87,23 @@ void DailyRewardDialog::OnClaim() {
     if (!claimable_) return;
     claimable_ = false;  // a second press of this showing pays nothing
     MenuSounds::Play(MenuSoundIndex::CLICK);
+    inClaim_ = true;
     DialogManager::Hide(this);
     const std::string message = DailyRewardManager::I()->ClaimReward();
+    inClaim_ = false;
     if (!message.empty()) screens::ShowMessage(message);
     Refresh();
     AdsManager::I()->ShowBanner();
     CanvasManager::RefreshMenu();
 }
 
-void DailyRewardDialog::OnBack() {
-    // Closed without claiming: the reward stays due and the main menu offers it again.
-    DailyRewardManager::I()->mIsClaiming = false;
-    AdsManager::I()->ShowBanner();
-    BaseDialog::OnBack();
+void DailyRewardDialog::WalkOut() {
+    // Closed without claiming (Back, or hidden by anything else): the reward stays due and the main
+    // menu offers it again.
+    if (!inClaim_ && claimable_) {
+        DailyRewardManager::I()->mIsClaiming = false;
+        AdsManager::I()->ShowBanner();
+    }
 }
 
 void DailyLoginDialog::Awake() {
@@ -111,7 +115,10 @@ void DailyLoginDialog::Awake() {
         screens::MakeNavigable(gameObject(), close, nullptr, true);
 }
 
-void DailyLoginDialog::OnBack() { BaseDialog::OnBack(); }
+void DailyLoginDialog::Setup(const DialogParams* /*dialogParams*/) {
+    claimable_ = false;
+    Refresh();
+}
 
 void NoelGiftDialog::Awake() {
     BaseDialog::Awake();

@@ -26,19 +26,20 @@ public:
 
     void Awake() override;
     void Setup(const DialogParams* dialogParams) override;
-    void OnBack() override;
+    void WalkOut() override;
     void Refresh();
     void OnClaim();
 
 protected:
     bool claimable_ = true;
+    bool inClaim_ = false;
 };
 
 /// The calendar shown without a claim (registered; the game opens the reward dialog instead).
 class DailyLoginDialog : public DailyRewardDialog {
 public:
     void Awake() override;
-    void OnBack() override;
+    void Setup(const DialogParams* dialogParams) override;
 };
 
 /// The seasonal gift: its fighters, when it opens, and "ClaimButton" once it has.

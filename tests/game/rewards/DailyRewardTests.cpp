@@ -4,6 +4,8 @@
 
 #include "RewardFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "modes/DailyRewardManager.h"
 #include "modes/GiftCodeManager.h"
 #include "modes/SeasonalGift.h"
@@ -232,6 +234,43 @@ TEST_F(DailyTaskTest, TheSeasonalGiftOpensADayAfterTheFirstStartAndGivesOnce) {
     EXPECT_FALSE(SeasonalGift::CanClaim());
     EXPECT_EQ(SeasonalGift::Claim(), "");
     EXPECT_EQ(NoelGiftManager::I()->mSaveData.ClaimedDay, claimedDay) << "the record is only read";
+}
+
+// Keys and pads reach every reward screen from the main menu's start button.
+TEST_F(DailyTaskTest, EveryRewardButtonOfTheMainMenuIsReachableByKeys) {
+    CanvasManager::Push("MainMenu");
+    Settle();
+    while (TopDialog() != nullptr) DialogManager::Hide();
+    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::GameObject* root = TopMenu()->gameObject();
+    for (const char* name : {"CasinoButton", "DailyTaskButton", "GiftButton", "CalendarButton"}) {
+        events->SetSelected(FindNode(root, "StartGameButton"));
+        bool reached = false;
+        // A short walk: down to the bottom row and along it, or up to the corners.
+        const engine::MoveDirection walks[][3] = {
+            {engine::MoveDirection::Down, engine::MoveDirection::Down, engine::MoveDirection::Left},
+            {engine::MoveDirection::Down, engine::MoveDirection::Down, engine::MoveDirection::Down},
+            {engine::MoveDirection::Up, engine::MoveDirection::Right, engine::MoveDirection::Right},
+            {engine::MoveDirection::Up, engine::MoveDirection::Left, engine::MoveDirection::Left}};
+        for (const auto& walk : walks) {
+            events->SetSelected(FindNode(root, "StartGameButton"));
+            for (engine::MoveDirection d : walk) {
+                (void)events->Navigate(d);
+                reached = reached || events->selected() == FindNode(root, name);
+            }
+        }
+        EXPECT_TRUE(reached) << name;
+    }
+    events->SetSelected(FindNode(root, "DailyTaskButton"));
+    ASSERT_TRUE(events->Submit());
+    Settle();
+    EXPECT_NE(events->selected(), nullptr);
+    EXPECT_TRUE(events->selected()->transform()->IsChildOf(FindNode(root, "DailyTaskPanel")->transform()))
+        << "the open panel takes the keys";
+    EXPECT_TRUE(events->Cancel());
+    Settle();
+    EXPECT_FALSE(Shown(root, "DailyTaskPanel"));
+    EXPECT_EQ(events->selected(), FindNode(root, "DailyTaskButton"));
 }
 
 }  // namespace
