@@ -511,11 +511,17 @@ std::string CasinoMenu::GetCasinoReward(CasinoRewardType type, int32_t amount) {
     phase_ = Phase::Idle;
     ++spinSerial_;
     UpdateUI();
-    CanvasManager::RefreshMenu();
+    if (CanvasManager::Peek() != nullptr) CanvasManager::RefreshMenu();
     return message;
 }
 
 void CasinoMenu::SettleNow() {
+    if (phase_ != Phase::Idle && (DataManager::Peek() == nullptr || AdsManager::Peek() == nullptr)) {
+        // The world is ending: the prize recorded when the wheel started is paid at the next start.
+        phase_ = Phase::Idle;
+        mIsSpinning = false;
+        return;
+    }
     switch (phase_) {
         case Phase::Idle: return;
         case Phase::VideoSpin:
