@@ -150,8 +150,8 @@ void CasinoMenu::Preload() {
     engine::GameObject* root = gameObject();
     ZenieButton = FindNode(root, "ZenieButton");
     DiamondButton = FindNode(root, "DiamondButton");
-    ZenieTextLabel = FindNode<engine::Text>(root, "ZenieText");
-    DiamondTextLabel = FindNode<engine::Text>(root, "DiamondText");
+    ZenieText = FindNode<engine::Text>(root, "ZenieText");
+    DiamondText = FindNode<engine::Text>(root, "DiamondText");
     CooldownText = FindNode(root, "CooldownText");
     CooldownLabel = FindNode<engine::Text>(root, "CooldownText");
     PriceText = FindNode(root, "PriceText");
@@ -215,7 +215,7 @@ void CasinoMenu::Init(const std::any& /*initParams*/) {
     if (FreeSpinRemainingSeconds() <= 0.0) {
         ShowFree();
     } else {
-        Countdown();
+        CRCasinoCountdown();
     }
 }
 
@@ -281,8 +281,8 @@ void CasinoMenu::PlaceSlots() {
 
 void CasinoMenu::UpdateUI() {
     const DataManager* data = DataManager::I();
-    if (engine::Text* t = ZenieTextLabel.Get()) t->SetText(std::to_string(data->vire()));
-    if (engine::Text* t = DiamondTextLabel.Get()) t->SetText(std::to_string(data->diamond()));
+    if (engine::Text* t = ZenieText.Get()) t->SetText(std::to_string(data->vire()));
+    if (engine::Text* t = DiamondText.Get()) t->SetText(std::to_string(data->diamond()));
     SetButtonOn(FreeButton.Get(), !mIsSpinning);
     SetButtonOn(AdsButton.Get(), !mIsSpinning);
     SetButtonOn(BackButton.Get(), !mIsSpinning);
@@ -305,7 +305,7 @@ void CasinoMenu::ShowFree() {
     UpdateUI();
 }
 
-void CasinoMenu::Countdown() {
+void CasinoMenu::CRCasinoCountdown() {
     if (engine::GameObject* f = FreeText.Get()) f->SetActive(false);
     if (engine::GameObject* c = CooldownText.Get()) c->SetActive(true);
     if (engine::GameObject* p = PriceText.Get()) p->SetActive(true);
@@ -380,7 +380,7 @@ void CasinoMenu::FreeSpin() {
         data->saveData.lastFreeCasino = DateTimeHelper::GetTimeNow();
         RequestSpin(SpinType::FreeSpin);
         UpdateUI();
-        Countdown();
+        CRCasinoCountdown();
     }
     data->SaveGameData();
 }

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] static int32_t& mHeroReward();
 
     engine::Ref<engine::GameObject> ZenieButton, DiamondButton, CooldownText, PriceText, FreeText, RotateGroup;
-    engine::Ref<engine::Text> ZenieTextLabel, DiamondTextLabel, CooldownLabel;
+    engine::Ref<engine::Text> ZenieText, DiamondText, CooldownLabel;
     engine::Ref<engine::Button> FreeButton, AdsButton, BackButton;
     std::vector<engine::Ref<engine::GameObject>> Reward;  ///< the eight slot views, in slot order
     std::array<std::string, 2> RewardImageSprites{"UI/Icons/zeni", "UI/Icons/diamond"};
@@ -97,7 +97,7 @@ public:
 
 private:
     enum class Phase { Idle, VideoSpin, Turning, Pause, Offer, VideoDouble };
-    void Countdown();
+    void CRCasinoCountdown();
     void ShowFree();
     void PlaceSlots();
     void CRGetReward();
