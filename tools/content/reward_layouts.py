@@ -110,7 +110,7 @@ def casino_menu():
         slots.append(node("Reward%d" % k, at((0.5, 0.5), (0, 0), (96, 96)), [
             {"name": "Reward%dHighlight" % k, "kind": "image", **at((0.5, 0.5), (0, 0), (150, 150)), "color": "#ffc83d66",
              "image": {"kind": "glow"}, "active": False},
-            node("Reward%dImage" % k, at((0.5, 0.5), (0, 10), (60, 60))),
+            node("Reward%dImage" % k, at((0.5, 0.5), (0, 10), (58, 58))),
             label("Reward%dText" % k, at((0.5, 0.5), (0, -34), (96, 34)), "", 30),
         ]))
     wheel = node("Wheel", at((0.5, 0.5), (-190, -24), (480, 480)), [

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
 constexpr int kWheelFrames = 15;  // the art repeats every 90 degrees: 6 degrees a frame
-constexpr float kSlotRadius = 168.0f;
+constexpr float kSlotRadius = 156.0f;
 
 // The wheel and its fighter belong to the game's run (its world), not to one menu instance.
 struct WheelState : engine::Singleton<WheelState> {
