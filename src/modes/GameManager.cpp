@@ -24,7 +24,6 @@
 #include "ui/menus/CanvasManager.h"
 #include "ui/menus/LoadingOverlays.h"
 #include "ui/menus/UILayout.h"
-#include "ui/screens/ComingSoon.h"
 #include "ui/screens/Screens.h"
 
 namespace kestrix {
@@ -66,11 +65,10 @@ void GameManager::Init(const std::function<void()>& callback) {
     LocalNotificationManager* notifications = LocalNotificationManager::I();
     notifications->Init(notifications->LaunchedFromNotification());
     notifications->ScheduleBootNotifications();
-    // Then the daily calendar's check, when it exists. The menus are prepared only where the
+    DailyRewardManager::I()->Init();
+    // The menus are prepared only where the
     // persistent interface was built (the boot scene; a command-line battle has none).
     if (CanvasManager::Peek() != nullptr) {
-        // Placeholders first: a screen's own class registered after replaces its placeholder.
-        RegisterComingSoonScreens();
         RegisterShellScreens();
         std::vector<std::string> menus;
         for (int i = 0; i < static_cast<int>(MenuId::Count); ++i)

@@ -89,20 +89,37 @@ GrantResult GrantJournal::Grant(const std::string& key, const GrantPayload& payl
         engine::Log::Info("Grants: \"%s\" was granted before; nothing paid", key.c_str());
         return GrantResult::AlreadyGranted;
     }
+    if (!Record(key, payload)) return GrantResult::Refused;
+    (void)Settle(key);
+    return GrantResult::Paid;
+}
+
+bool GrantJournal::Record(const std::string& key, const GrantPayload& payload) {
+    if (key.empty() || !PayloadSound(payload) || IsGranted(key)) return false;
     mSaveData.Pending.push_back(PendingGrant{key, payload});
     if (!SaveGameManager::I()->Save(true, false)) {
         mSaveData.Pending.pop_back();
         engine::Log::Error("Grants: \"%s\" could not be recorded; nothing paid", key.c_str());
-        return GrantResult::Refused;
+        return false;
     }
-    if (tStop == Stop::AfterRecord) return GrantResult::Paid;
-    const bool stored = Pay(mSaveData.Pending.back());
-    if (tStop == Stop::AfterPay) return GrantResult::Paid;
+    return true;
+}
+
+bool GrantJournal::Settle(const std::string& key, const GrantPayload* finalPayload) {
+    auto it = std::find_if(mSaveData.Pending.begin(), mSaveData.Pending.end(),
+                           [&](const PendingGrant& g) { return g.key == key; });
+    if (it == mSaveData.Pending.end()) return false;
+    if (tStop == Stop::AfterRecord) return true;
+    PendingGrant grant = *it;
+    // The recorded payload stays in the file: a crash before the payment pays that one.
+    if (finalPayload != nullptr && PayloadSound(*finalPayload)) grant.payload = *finalPayload;
+    const bool stored = Pay(grant);
+    if (tStop == Stop::AfterPay) return true;
     if (stored) {
         Clear(key);
         (void)SaveGameManager::I()->Save(true, false);  // a failure leaves it pending: the next start clears it
     }
-    return GrantResult::Paid;
+    return true;
 }
 
 bool GrantJournal::Pay(const PendingGrant& grant) {

@@ -59,6 +59,12 @@ public:
     /// before the call are written with the record, in the same file write. When the
     /// progress record cannot be written the grant stays pending and is paid at the next start.
     GrantResult Grant(const std::string& key, const GrantPayload& payload);
+    /// Records a grant owed but paid later (a spin's prize while the wheel turns): Settle pays it, or
+    /// the next start does. False when refused or the key is known.
+    bool Record(const std::string& key, const GrantPayload& payload);
+    /// Pays the pending grant `key` (with `finalPayload` instead of the recorded one when given and
+    /// sound: a doubled prize) and clears it. False when no such grant is pending.
+    bool Settle(const std::string& key, const GrantPayload* finalPayload = nullptr);
     /// Finishes every pending grant (start-up, after the save file loaded).
     void ApplyPending();
     /// The key is pending or applied.

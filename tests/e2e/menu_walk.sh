@@ -43,7 +43,8 @@ save() { "$bin" --dump-save --data-dir "$data" 2>/dev/null; }
 
 # Run 1: the first-run battle, then the main menu.
 run 1200 "$here/mash_attack.txt" || fail "run 1: exit $?"
-[ "$(opened | tr '\n' ' ')" = "EmptyMenu MainMenu " ] ||
+# Back from the first battle, the main menu offers the first daily reward (left unclaimed here).
+[ "$(opened | tr '\n' ' ')" = "EmptyMenu MainMenu DailyRewardDialog " ] ||
   fail "run 1: want the first-run battle's EmptyMenu, then MainMenu; got: $(opened | tr '\n' ' ')"
 save | python3 -c 'import json,sys; sys.exit(0 if json.load(sys.stdin)["records"]["game_data"]["ShowControlTutorial"] else 1)' ||
   fail "run 1: the tutorial battle is not recorded as shown"
@@ -94,6 +95,8 @@ def walk(ups, pick, choose_opponent, boosters, leave, rating=False):
         press("MENU_DOWN"); press("MENU_CONFIRM", gap=150)  # Exit -> the menu scene
     press("MENU_BACK", gap=NAV)                 # SelectModeMenu -> MainMenu
 walk(4, "MENU_RIGHT", False, True, "result", True)  # ARCADE with fighter 1, won
+# The first return to the main menu after a battle offers the first daily reward: claim it, close the notice.
+press("MENU_CONFIRM", gap=20); press("MENU_CONFIRM", gap=20)
 walk(5, "MENU_RIGHT", True, True, "result")    # VERSUS, fighter 2 against the preselected 1
 walk(3, "MENU_LEFT", False, True, "result")    # SURVIVAL with fighter 1
 walk(0, "MENU_RIGHT", True, False, "pause")    # TRANING, fighter 2 against 1
@@ -106,7 +109,7 @@ frames=$(sed -n 's/^# frames //p' "$tmp/walk.txt")
 run "$frames" "$tmp/walk.txt" || fail "run 2: exit $?"
 fight="SelectModeMenu SelectFighterMenu BoosterDialog PrepareFightMenu EmptyMenu RewardMenu SelectModeMenu MainMenu"
 won="SelectModeMenu SelectFighterMenu BoosterDialog PrepareFightMenu EmptyMenu RewardMenu RatingDialog SelectModeMenu MainMenu"
-want="MainMenu $won $fight $fight SelectModeMenu SelectFighterMenu PrepareFightMenu EmptyMenu PauseMenu SelectModeMenu MainMenu "
+want="MainMenu $won DailyRewardDialog MessageDialog $fight $fight SelectModeMenu SelectFighterMenu PrepareFightMenu EmptyMenu PauseMenu SelectModeMenu MainMenu "
 got=$(opened | tr '\n' ' ')
 [ "$got" = "$want" ] || fail "run 2: the walk went astray
 want: $want
@@ -115,14 +118,15 @@ tail -1 "$tmp/out" | grep -qx 'menu: push MainMenu' || fail "run 2: the walk doe
 
 # What was played is in the save: the fighter of the last start, one daily mission each for arcade
 # (2), versus (1) and survival (3), zeni only for what was won, once (the arcade win pays 20, claimed
-# with a double confirm; the versus and survival defeats pay nothing), no boosters spent or left.
+# with a double confirm; the versus and survival defeats pay nothing) and the first daily reward (50),
+# no boosters spent or left.
 save | python3 -c '
 import json, sys
 p = json.load(sys.stdin)["progress_record"]
 checks = [
     ("lastHeroChoose", p["lastHeroChoose"], 2),
     ("daily missions", {k: v["n"] for k, v in p["dt"].items()}, {"1": 1, "2": 1, "3": 1}),
-    ("zeni", p["vire"], 20),
+    ("zeni", p["vire"], 70),
     ("diamonds", p["diamond"], 0),
     ("boosters", [p["boostPower"], p["boostHp"], p["boostKi"]], [0, 0, 0]),
 ]

@@ -19,6 +19,9 @@ from raster import png_bytes  # noqa: E402
 import avatars  # noqa: E402
 import icons  # noqa: E402
 import menus  # noqa: E402
+import rewards  # noqa: E402
+
+menus.ITEMS.update(rewards.ITEMS)
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 CONTENT = os.path.join(ROOT, "content")
@@ -163,6 +166,7 @@ def main():
     else:
         results = [run_job(j) for j in jobs]
     for path, w, h, rows, opaque in results:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(menus.png_rgb(w, h, rows) if opaque else png_bytes(w, h, rows))
     if args.sheet:

@@ -40,6 +40,7 @@ constexpr std::pair<DialogIndex, const char*> kDialogs[] = {
     {DialogIndex::InGameHelpDialog, "InGameHelpDialog"},
     {DialogIndex::TowerCurrentStageInfoDialog, "TowerCurrentStageInfoDialog"},
     {DialogIndex::TowerStageInfoDialog, "TowerStageInfoDialog"},
+    {DialogIndex::NoelGiftDialog, "NoelGiftDialog"},
 };
 
 std::string TemplatePath(const std::string& name) { return std::string(UILayoutLoader::kFolder) + name; }

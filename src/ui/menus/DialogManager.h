@@ -38,6 +38,7 @@ enum class DialogIndex : int32_t {
     InGameHelpDialog = 37,
     TowerCurrentStageInfoDialog = 40,
     TowerStageInfoDialog = 41,
+    NoelGiftDialog = 50,
 };
 
 /// "MessageDialog", ...; "-1" for None and for values that name no dialog.

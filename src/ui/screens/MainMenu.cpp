@@ -4,13 +4,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "modes/GameConfig.h"
 #include "modes/GameDataManager.h"
+#include "modes/DailyRewardManager.h"
 #include "modes/GameManager.h"
+#include "modes/SeasonalGift.h"
 #include "save/DataManager.h"
 #include "services/AdsManager.h"
+#include "ui/menus/DialogManager.h"
 #include "ui/menus/UILayout.h"
+#include "ui/screens/DailyTaskPanel.h"
 #include "ui/screens/SelectionScreens.h"
 
 namespace kestrix {
@@ -35,30 +40,38 @@ void MainMenu::Preload() {
     CasinoNotify = FindNode(root, "CasinoNotify");
     CasinoText = FindNode<engine::Text>(root, "CasinoText");
     DailyTaskPanel = FindNode(root, "DailyTaskPanel");
+    GiftNotify = FindNode(root, "GiftNotify");
+    if (engine::GameObject* panel = DailyTaskPanel.Get()) {
+        tasks_ = panel->GetComponent<kestrix::DailyTaskPanel>();
+        if (tasks_ == nullptr) tasks_ = panel->AddComponent<kestrix::DailyTaskPanel>();
+        // Back and pads inside the open panel: its first claimable row, else its close button.
+        screens::MakeNavigable(panel, FindNode(panel, "DailyTaskCloseButton"), nullptr, true);
+    }
     BindButton(root, "StartGameButton", [] { screens::Navigate("SelectModeMenu"); });
     BindButton(root, "CollectionButton", [] { screens::Navigate("CollectionMenu"); });
     BindButton(root, "CasinoButton", [] { screens::Navigate("CasinoMenu"); });
     BindButton(root, "SettingButton", [] { screens::Navigate("SettingMenu"); });
     BindButton(root, "DailyTaskButton", [this] { ToggleDailyTaskPanel(); });
     BindButton(root, "DailyTaskCloseButton", [this] { ToggleDailyTaskPanel(); });
+    BindButton(root, "GiftButton", [] { (void)DialogManager::Show(DialogIndex::NoelGiftDialog); });
+    BindButton(root, "CalendarButton", [] { (void)DialogManager::Show(DialogIndex::DailyLoginDialog); });
     // The root menu: Back closes the daily-task panel when it is open and is otherwise left alone.
     screens::MakeNavigable(root, FindNode(root, "StartGameButton"), [this] {
-        if (DailyTaskPanel && DailyTaskPanel->activeSelf()) ToggleDailyTaskPanel();
+        if (tasks_ != nullptr && tasks_->IsOpen) ToggleDailyTaskPanel();
     });
 }
 
 void MainMenu::Init(const std::any& /*initParams*/) {
     AdsManager::I()->ShowBanner();
     GameDataManager::I()->TrackingStep(2);
-    // The daily rewards' day check (which opens the reward dialog when one is due) plugs in here once
-    // DailyRewardManager offers it.
+    // A reward due by the date opens its dialog; the install day's first one comes after the first battle.
+    DailyRewardManager::I()->CheckReward();
     if (GameManager::I()->HavePlayGame) {
-        // First time back from a battle: the daily-reward popup opens here when DailyRewardManager
-        // offers it and IsFirstTime() says the reward was never claimed.
+        if (mShowCounter == 0 && DailyRewardManager::I()->IsFirstTime())
+            DailyRewardManager::I()->OpenDailyRewardPopup();
         mShowCounter += 1;
     }
-    // Shown when the daily-task panel has something to claim; the panel comes with the daily tasks.
-    if (DailyTaskNotify) DailyTaskNotify->SetActive(false);
+    UpdateUI();
 
     counting_ = false;
     freeNextFrame_ = false;
@@ -86,8 +99,20 @@ std::string MainMenu::FormatCountdown(int64_t seconds) {
 }
 
 void MainMenu::ToggleDailyTaskPanel() {
-    if (DailyTaskPanel) DailyTaskPanel->SetActive(!DailyTaskPanel->activeSelf());
-    if (DailyTaskNotify) DailyTaskNotify->SetActive(false);
+    if (tasks_ != nullptr) {
+        tasks_->Toggle();
+        // Keys and pads come back to the button that opened it.
+        if (!tasks_->IsOpen)
+            if (engine::GameObject* button = FindNode(gameObject(), "DailyTaskButton"))
+                engine::EventSystem::Current()->SetSelected(button);
+    }
+    UpdateUI();
+}
+
+void MainMenu::UpdateUI() {
+    const bool claimable = tasks_ != nullptr && tasks_->CheckDailyTask();
+    if (DailyTaskNotify) DailyTaskNotify->SetActive(claimable && !(tasks_ != nullptr && tasks_->IsOpen));
+    if (GiftNotify) GiftNotify->SetActive(SeasonalGift::CanClaim());
 }
 
 void MainMenu::ShowFreeSpin() {

@@ -2,6 +2,7 @@
 
 #include "ui/screens/GiftCodeDialog.h"
 #include "ui/screens/SelectionScreens.h"
+#include "ui/screens/CasinoMenu.h"
 #include "ui/screens/ResultScreens.h"
 #include "ui/screens/SettingMenu.h"
 #include "ui/screens/TournamentScreens.h"
@@ -17,6 +18,7 @@ void RegisterShellScreens() {
     RegisterSettingScreens();
     RegisterTournamentScreens();
     RegisterTowerScreens();
+    RegisterRewardScreens();
 }
 
 }  // namespace kestrix

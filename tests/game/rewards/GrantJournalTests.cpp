@@ -91,6 +91,26 @@ TEST_F(GrantJournalTest, CallerRecordsTravelWithTheGrant) {
     EXPECT_EQ(Save().vire, zeni + 50);
 }
 
+// A prize recorded when the wheel starts is owed: the run dies while it turns, the next start pays it
+// plain, once; settled in time it pays the final (doubled) amount instead, once.
+TEST_F(GrantJournalTest, RecordedThenSettledOrPaidAtTheNextStart) {
+    const int zeni = Save().vire;
+    ASSERT_TRUE(GrantJournal::I()->Record("spin:7", Zeni(20)));
+    EXPECT_FALSE(GrantJournal::I()->Record("spin:7", Zeni(20)));
+    EXPECT_EQ(Save().vire, zeni);
+    NextRun();
+    EXPECT_EQ(Save().vire, zeni + 20);
+    EXPECT_FALSE(GrantJournal::I()->Settle("spin:7"));
+    EXPECT_EQ(GrantJournal::I()->Grant("spin:7", Zeni(40)), GrantResult::AlreadyGranted);
+
+    ASSERT_TRUE(GrantJournal::I()->Record("spin:8", Zeni(20)));
+    const GrantPayload doubled = Zeni(40);
+    EXPECT_TRUE(GrantJournal::I()->Settle("spin:8", &doubled));
+    EXPECT_FALSE(GrantJournal::I()->Settle("spin:8", &doubled));
+    NextRun();
+    EXPECT_EQ(Save().vire, zeni + 60);
+}
+
 TEST_F(GrantJournalTest, RefusesAbsurdPayloads) {
     const int zeni = Save().vire;
     GrantPayload bad = Zeni(-5);

@@ -65,9 +65,10 @@ TEST_F(DialogTest, DictionaryHoldsEveryDialogAtItsFixedValue) {
         {DialogIndex::InGameHelpDialog, 37},
         {DialogIndex::TowerCurrentStageInfoDialog, 40},
         {DialogIndex::TowerStageInfoDialog, 41},
+        {DialogIndex::NoelGiftDialog, 50},
     };
     DialogManager* dm = DialogManager::I();
-    EXPECT_EQ(dm->dialogDictionary.size(), 15u);
+    EXPECT_EQ(dm->dialogDictionary.size(), 16u);
     for (const auto& [index, value] : values) {
         EXPECT_EQ(static_cast<int>(index), value);
         if (index != DialogIndex::None) {

@@ -250,7 +250,7 @@ TEST_F(ShellTest, BackReachesTheTopDialogBeforeTheMenuAndOpensSelectTheirFirstBu
     OpenMenus({MenuId::MainMenu, MenuId::CasinoMenu});
     Step(2);
     BaseUIMenu* casino = CanvasManager::GetTopMenu(eUILayer::Menu);
-    EXPECT_EQ(events->selected(), FindNode(casino->gameObject(), "BackButton"));
+    EXPECT_EQ(events->selected(), FindNode(casino->gameObject(), "FreeButton"));
     MessageDialogParams params;
     params.msg = "HELLO";
     ASSERT_NE(DialogManager::Show(DialogIndex::MessageDialog, &params), nullptr);
