@@ -28,6 +28,8 @@ constexpr float kMessageWidth = 560.0f;
 constexpr float kMessageHeight = 118.0f;
 // The fight stays readable under the dimming.
 constexpr float kDimAlpha = 0.55f;
+// From the fingertip to the cuff.
+constexpr float kHandLength = 115.0f;
 
 engine::RectTransform* RT(engine::GameObject* go) { return go->GetComponent<engine::RectTransform>(); }
 
@@ -295,6 +297,9 @@ void TutorialCanvas::SetMask(int maskIndex, Vector2 targetPos, Vector2 targetSiz
         }
         if (engine::RectTransform* hand = HandHolder[static_cast<size_t>(maskIndex)].Get()) {
             hand->SetAnchoredPosition({handPos.x - half.x, handPos.y - half.y});
+            // A hand reaching up from below a control on the bottom edge would be off the screen:
+            // there it points down from above.
+            hand->transform()->SetLocalEulerZ(handPos.y < kHandLength ? 180.0f : 0.0f);
             hand->gameObject()->GetComponent<TutorialHand>()->StateIndex = static_cast<int32_t>(inputType);
             Show(hand->gameObject(), true);
             hand->transform()->SetAsLastSibling();

@@ -263,6 +263,10 @@ TEST_F(TutorialTest, TheTeleportLessonFreezesTheGameHoldsThePauseOffAndReadsTheC
     EXPECT_EQ(Canvas()->MessageText(), TutorialManager::kTeleportMessage);
     EXPECT_TRUE(Canvas()->HandShown(0));
     EXPECT_EQ(Canvas()->HandGesture(0), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Canvas()->PieceShown(i)) << i;
+        EXPECT_GT(Canvas()->PieceArea(i).size.x * Canvas()->PieceArea(i).size.y, 0.0f) << i;
+    }
     // The pause is held off: neither its key nor its button resumes or pauses the game under the lesson.
     EXPECT_FALSE(PauseOverlay::I()->CanPause());
     const engine::Vector3 npcAt = Tutorial()->mNPC->transform()->position();
