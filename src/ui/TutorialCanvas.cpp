@@ -13,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "services/TutorialManager.h"
 #include "ui/HudStyle.h"
+#include "ui/menus/MenuSounds.h"
 
 namespace kestrix {
 
@@ -200,6 +201,7 @@ void TutorialCanvas::Awake() {
     engine::Button* skip = hud::MenuButton("SkipButton", parent, "SKIP", 30, {150, 52});
     hud::Place(skip->gameObject(), {1, 1}, {1, 1}, {-22, -150}, {150, 52});
     skip->onClick.Add([] {
+        MenuSounds::Play(MenuSoundIndex::CLICK);
         if (TutorialManager* tutorial = TutorialManager::Peek()) tutorial->SkipTutorial();
     });
     SkipButton = skip;

@@ -14,6 +14,7 @@
 #include "ui/menus/CanvasManager.h"
 #include "ui/menus/DialogManager.h"
 #include "ui/menus/LoadingOverlays.h"
+#include "ui/menus/MenuSounds.h"
 #include "ui/menus/UILayout.h"
 
 namespace kestrix {
@@ -56,7 +57,20 @@ void RegisterComingSoonScreens() {
 }
 
 void ComingSoonMenu::Preload() {
-    BindButton(gameObject(), "BackButton", [this] { OnBackButton(); });
+    // The lucky spin's, the tournament's and the tower's back buttons sound as going back; the settings'
+    // as a choice made; the result screens' as any other button.
+    BindButton(
+        gameObject(), "BackButton",
+        [this] {
+            MenuSoundIndex sound = MenuSoundIndex::CLICK;
+            if (Is(UIIdentifier, MenuId::CasinoMenu) || Is(UIIdentifier, MenuId::TournamentMainMenu) ||
+                Is(UIIdentifier, MenuId::TowerModeMainMenu))
+                sound = MenuSoundIndex::BACK;
+            if (Is(UIIdentifier, MenuId::SettingMenu)) sound = MenuSoundIndex::CHOOSE;
+            MenuSounds::Play(sound);
+            OnBackButton();
+        },
+        MenuSoundIndex::None);
     // Only the tournament's screen has one; the others have nothing to report missing.
     if (engine::GameObject* fight = FindNode(gameObject(), "FightButton"); fight != nullptr)
         BindButton(gameObject(), "FightButton", [this] { OnFightButton(); });
