@@ -199,6 +199,24 @@ TEST_F(TutorialTest, NeverHitTheBlockLessonEndsAfterFourSecondsOfHolding) {
     EXPECT_EQ(Canvas()->MessageText(), TutorialManager::kDoneMessage);
 }
 
+TEST_F(TutorialTest, TheChargeLessonAddsUpHeldTimeAndTheKiLessonCountsEachPressOnce) {
+    CompleteUpTo(Lesson::Charge);
+    Hold(InputButton::CHARGE, 40);
+    Step(15);
+    EXPECT_NEAR(Tutorial()->mChargeTime, 40.0f / 30.0f, 0.05f);
+    EXPECT_EQ(Tutorial()->TutorialStep, Lesson::Charge);
+    Hold(InputButton::CHARGE, 22);  // 2 s in all
+    ASSERT_TRUE(StepUntilStep(Lesson::KI, 20));
+    EXPECT_EQ(Tutorial()->mChargeTime, 0.0f);  // the next lesson starts from nothing
+    Hold(InputButton::KI, 20);
+    Step(10);
+    EXPECT_EQ(Tutorial()->mNumKI, 1);
+    EXPECT_EQ(Tutorial()->TutorialStep, Lesson::KI);
+    Tap(InputButton::KI);
+    EXPECT_EQ(Canvas()->MessageText(), TutorialManager::kDoneMessage);
+    ASSERT_TRUE(StepUntilStep(Lesson::SuperKI, 20));
+}
+
 TEST_F(TutorialTest, EachLessonHighlightsItsControlsWithTheirGestures) {
     struct Want {
         Lesson step;
