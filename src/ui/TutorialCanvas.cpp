@@ -1,5 +1,7 @@
 #include "ui/TutorialCanvas.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -166,9 +168,14 @@ void TutorialCanvas::Awake() {
     fade->rectTransform()->SetFullScreen();
     FadeBG = fade;
     for (int i = 0; i < kPieces; ++i) {
-        engine::UIImage* piece = hud::Image("IgnoreImage-" + std::to_string(i), parent, Hex("#05040a", kDimAlpha));
-        Centre(piece->gameObject(), {}, {0, 0});
-        IgnoreImage[static_cast<size_t>(i)] = piece->rectTransform();
+        // The piece is the area; its four children dim it, leaving out the fight's area when one is shown.
+        engine::GameObject* piece = engine::UI::CreateElement("IgnoreImage-" + std::to_string(i), parent);
+        Centre(piece, {}, {0, 0});
+        for (int k = 0; k < 4; ++k) {
+            engine::UIImage* dim = hud::Image("Dim", piece->transform(), Hex("#05040a", kDimAlpha));
+            Centre(dim->gameObject(), {}, {0, 0});
+        }
+        IgnoreImage[static_cast<size_t>(i)] = RT(piece);
     }
     for (int i = 0; i < kMasks; ++i) {
         Mask[static_cast<size_t>(i)] = RT(MakeFrame("Mask-" + std::to_string(i), parent));
@@ -307,16 +314,53 @@ void TutorialCanvas::SetMask(int maskIndex, Vector2 targetPos, Vector2 targetSiz
             hand->transform()->SetAsLastSibling();
         }
     }
+    if (inputType == eTutorialInputType::None) {
+        // A highlight without a gesture is the fight's area: it stays clear of the dimming.
+        hole_ = Area{mask->anchoredPosition(), targetSize};
+        hasHole_ = true;
+    }
+    RefreshDim();
     if (engine::RectTransform* box = MC.Get()) box->transform()->SetAsLastSibling();
     if (engine::Button* skip = SkipButton.Get()) skip->transform()->SetAsLastSibling();
+}
+
+void TutorialCanvas::RefreshDim() {
+    for (const auto& ref : IgnoreImage) {
+        engine::RectTransform* piece = ref.Get();
+        if (piece == nullptr) continue;
+        const Vector2 c = piece->anchoredPosition(), size = piece->sizeDelta();
+        const float x0 = c.x - size.x / 2, x1 = c.x + size.x / 2, y0 = c.y - size.y / 2, y1 = c.y + size.y / 2;
+        // The piece less the hole: the band above it, the band below, and left and right of it between.
+        struct Box {
+            float x0, y0, x1, y1;
+        };
+        std::array<Box, 4> boxes{Box{x0, y0, x1, y1}, Box{}, Box{}, Box{}};
+        if (hasHole_) {
+            const float hx0 = hole_.centre.x - hole_.size.x / 2, hx1 = hole_.centre.x + hole_.size.x / 2;
+            const float hy0 = hole_.centre.y - hole_.size.y / 2, hy1 = hole_.centre.y + hole_.size.y / 2;
+            const float my0 = std::clamp(hy0, y0, y1), my1 = std::clamp(hy1, y0, y1);
+            boxes = {Box{x0, my1, x1, y1}, Box{x0, y0, x1, my0}, Box{x0, my0, std::clamp(hx0, x0, x1), my1},
+                     Box{std::clamp(hx1, x0, x1), my0, x1, my1}};
+        }
+        size_t k = 0;
+        for (engine::Transform* child : piece->transform()->children()) {
+            if (k >= boxes.size()) break;
+            const Box& b = boxes[k++];
+            auto* r = child->gameObject()->GetComponent<engine::RectTransform>();
+            r->SetAnchoredPosition({(b.x0 + b.x1) / 2 - c.x, (b.y0 + b.y1) / 2 - c.y});
+            r->SetSizeDelta({std::max(b.x1 - b.x0, 0.0f), std::max(b.y1 - b.y0, 0.0f)});
+        }
+    }
 }
 
 void TutorialCanvas::DoneTutorial(const std::string& content) {
     for (auto& m : Mask) Show(m->gameObject(), false);
     for (auto& h : HandHolder) Show(h->gameObject(), false);
     // The whole screen dimmed by the first piece; the others would only darken it twice.
+    hasHole_ = false;
     PlacePiece(0, {0, 0}, mCanvasSize);
     for (int i = 1; i < kPieces; ++i) Show(IgnoreImage[static_cast<size_t>(i)]->gameObject(), false);
+    RefreshDim();
     if (engine::Text* t = TutorialText.Get()) t->SetText(content);
 }
 
@@ -334,6 +378,7 @@ void TutorialCanvas::HideTutorial() {
     for (auto& m : Mask) Show(m->gameObject(), false);
     for (auto& p : IgnoreImage) Show(p->gameObject(), false);
     for (auto& h : HandHolder) Show(h->gameObject(), false);
+    hasHole_ = false;
 }
 
 void TutorialCanvas::HideSkipButton() {

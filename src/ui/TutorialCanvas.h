@@ -79,9 +79,16 @@ public:
     [[nodiscard]] std::string MessageText() const;
     [[nodiscard]] bool SkipShown() const;
 
+    /// The fight's area, left undimmed while it is highlighted (tests, screenshots).
+    [[nodiscard]] bool fightAreaClear() const { return hasHole_; }
+
 private:
     void PlacePiece(int index, engine::Vector2 centre, engine::Vector2 size);
+    /// Lays each piece's dimming out again: the piece less the fight's area.
+    void RefreshDim();
     engine::Ref<engine::GameObject> root_;
+    Area hole_{};
+    bool hasHole_ = false;
 };
 
 }  // namespace kestrix

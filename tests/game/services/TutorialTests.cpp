@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/runtime/Services.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "fighters/BaseCharacter.h"
 #include "services/BootGameManager.h"
@@ -265,6 +267,36 @@ TEST_F(TutorialTest, TheDarkPiecesFrameTheHighlightedControls) {
     EXPECT_EQ(centre.centre.x, 583.0f);
     EXPECT_EQ(centre.centre.y, 340.0f);
     EXPECT_EQ(centre.size.x, 768.0f);
+}
+
+// The dimming covers every piece except where the fight's area is highlighted.
+TEST_F(TutorialTest, TheFightsAreaStaysClearOfTheDimmingWhileItIsHighlighted) {
+    CompleteUpTo(Lesson::Fight);
+    Step();
+    ASSERT_TRUE(Canvas()->fightAreaClear());
+    const TutorialCanvas::Area fight = Tutorial()->CentralArea();
+    const engine::Vector2 hole{fight.centre.x - 640.0f, fight.centre.y - 360.0f};
+    float dimmed = 0.0f, covered = 0.0f;
+    for (int i = 0; i < TutorialCanvas::kPieces; ++i) {
+        if (!Canvas()->PieceShown(i)) continue;
+        const TutorialCanvas::Area piece = Canvas()->PieceArea(i);
+        covered += piece.size.x * piece.size.y;
+        for (engine::Transform* child : Canvas()->IgnoreImage[static_cast<size_t>(i)]->transform()->children()) {
+            auto* r = child->gameObject()->GetComponent<engine::RectTransform>();
+            const engine::Vector2 c = piece.centre + r->anchoredPosition(), size = r->sizeDelta();
+            dimmed += size.x * size.y;
+            const float ox = std::min(c.x + size.x / 2, hole.x + fight.size.x / 2) -
+                             std::max(c.x - size.x / 2, hole.x - fight.size.x / 2);
+            const float oy = std::min(c.y + size.y / 2, hole.y + fight.size.y / 2) -
+                             std::max(c.y - size.y / 2, hole.y - fight.size.y / 2);
+            EXPECT_FALSE(ox > 0.5f && oy > 0.5f) << "piece " << i << " dims the fight";
+        }
+    }
+    EXPECT_GT(dimmed, 0.5f * 1280.0f * 720.0f - fight.size.x * fight.size.y);
+    EXPECT_LT(dimmed, covered);
+    // Once the lesson is done the whole screen dims.
+    for (int i = 0; i < 3; ++i) Tap(InputButton::ATK);
+    EXPECT_FALSE(Canvas()->fightAreaClear());
 }
 
 TEST_F(TutorialTest, TheTeleportLessonFreezesTheGameHoldsThePauseOffAndReadsTheControlsItself) {
