@@ -32,7 +32,7 @@ public:
     virtual ~BattleTutorialControl() = default;
     /// Tutorial mode: no damage, free ultimates for the player, the AI holds still.
     virtual void SetTutorialMode(bool on) = 0;
-    /// Puts one fighter into a state (its idle one when `id` has none).
+    /// Puts one fighter into a state (NullStateID: the empty one; its idle one when `id` has none).
     virtual void ForceState(BattleSide side, StateID id) = 0;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
 #include "ui/TouchControlsView.h"
+#include "ui/TutorialCanvas.h"
 
 namespace kestrix {
 
@@ -141,6 +142,7 @@ void BuildBattleScene(engine::Scene& /*scene*/) {
         hud->AddComponent<TouchControlsView>();
         hud->AddComponent<PauseOverlay>();
         hud->AddComponent<EndScreen>();
+        if (BattleContext::Current().rules.isTutorialMatch) hud->AddComponent<TutorialCanvas>();
     }
     engine::GameObject::Create("InGameManager")->AddComponent<InGameManager>();
 }

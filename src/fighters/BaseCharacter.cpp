@@ -88,6 +88,11 @@ void BaseCharacter::VibrateLight() const {
 }
 
 void BaseCharacter::ForceState(StateID id) {
+    // The empty state is no entry of the table: it holds the fighter still (the tutorial's end).
+    if (id == StateID::NullStateID) {
+        ChangeState(nullState_.get());
+        return;
+    }
     BasicState* next = FindState(id);
     ChangeState(next != nullptr ? next : FindState(StateID::IdleStateID));
 }

@@ -90,7 +90,7 @@ public:
     void Cue(CameraCue cue);
     /// Vibrates the device for the player's side when the vibration switch is on.
     void VibrateLight() const;
-    /// The tutorial's command: into the state with this id (idle when it has none shared).
+    /// The tutorial's command: into the state with this id (NullStateID: the empty state; idle when it has none).
     void ForceState(StateID id);
     [[nodiscard]] StateID stateID() const {
         return currentState != nullptr ? currentState->ID() : StateID::NullStateID;

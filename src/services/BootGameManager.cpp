@@ -15,6 +15,7 @@
 #include "modes/MatchRewards.h"
 #include "save/DataManager.h"
 #include "save/SaveProfile.h"
+#include "services/AudioManager.h"
 #include "services/SceneSetup.h"
 #include "ui/InGameGUI.h"
 #include "ui/menus/CanvasManager.h"
@@ -110,6 +111,10 @@ void BuildMenuScene(engine::Scene& /*scene*/) {
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->SetBackgroundColor(engine::Color{0.03f, 0.027f, 0.045f, 1.0f});
+    // Made with the scene, so its sources exist before the first button asks for a sound. The game
+    // asks for no music in the menus, so this one loads none (a music source costs a start-up).
+    AudioManager* audio = AudioManager::I();
+    if (audio != nullptr) audio->musics.clear();
 }
 
 }  // namespace kestrix

@@ -26,6 +26,7 @@
 #include "ui/Hub.h"
 #include "ui/InGameGUI.h"
 #include "ui/PauseOverlay.h"
+#include "ui/menus/DialogManager.h"
 #include "ui/screens/PauseMenu.h"
 #include "ui/TouchControlsView.h"
 #include "ui/UIFlashFX.h"
@@ -431,8 +432,9 @@ void HudView::UpdateButtons() {
 void HudView::UpdateNavigation() {
     InGameGUI* gui = InGameGUI::Peek();
     PauseOverlay* pause = PauseOverlay::I();
+    // A dialog over the fight (the tutorial's end message) is answered with keys and pads too.
     bool menuUp = (pause != nullptr && pause->isOpen()) || PauseMenu::Holding() != nullptr ||
-                  (gui != nullptr && gui->openedMenu != MenuId::None);
+                  (gui != nullptr && gui->openedMenu != MenuId::None) || DialogManager::CurrentDialog() != nullptr;
     engine::EventSystem* events = engine::EventSystem::Current();
     if (events == nullptr) return;
     if (menuUp != menuNavigation_ && !menuUp) events->SetSelected(nullptr);

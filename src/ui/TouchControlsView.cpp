@@ -117,8 +117,12 @@ void TouchControlsView::Awake() {
     engine::TouchControls::Get().SetVirtualLayout(HudLayout::Get().controls);
     const engine::VirtualControlsLayout& layout = engine::TouchControls::Get().virtualControls().layout();
 
+    // The tutorial finds the controls by these names ("DynamicRegion", "Joystick-0", "<BUTTON>-Button").
+    engine::GameObject* region = engine::UI::CreateElement("DynamicRegion", parent);
+    hud::Place(region, {0, 0}, {0.5f, 0.5f}, ToUi(layout.joystickRegion.Center()),
+               {layout.joystickRegion.w, layout.joystickRegion.h});
     float baseSize = layout.joystick.w;
-    base_ = Disc("JoystickBase", parent, Hex(hud::kInk, 0.34f), baseSize);
+    base_ = Disc("Joystick-0", parent, Hex(hud::kInk, 0.34f), baseSize);
     baseRing_ = Ring("JoystickRing", parent, Color{1, 1, 1, 0.42f}, baseSize);
     knob_ = Disc("JoystickKnob", parent, Color{1, 1, 1, 0.5f}, baseSize * 0.46f);
 
@@ -126,7 +130,7 @@ void TouchControlsView::Awake() {
         const engine::CanvasRect& r = layout.buttons[static_cast<size_t>(b)];
         const ButtonLook& look = kLooks[b];
         ButtonView& v = buttons_[static_cast<size_t>(b)];
-        v.face = Disc("Face", parent, Hex(look.color, 0.3f), r.w);
+        v.face = Disc((std::string(look.label) + "-Button").c_str(), parent, Hex(look.color, 0.3f), r.w);
         v.ring = Ring("Ring", parent, Hex(look.color, 0.85f), r.w);
         v.label = hud::Label(look.label, parent, look.label, look.labelSize, engine::FontFace::Title,
                              Color{1, 1, 1, 0.92f}, 2);

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] static bool ClaimPointer(engine::Vector2 canvasPos);
 
     [[nodiscard]] bool drawn() const;
+    /// The panel whose children are the controls by name ("DynamicRegion", "Joystick-0", "ATK-Button", ...).
+    [[nodiscard]] engine::GameObject* panel() const { return root_.Get(); }
     /// Canvas-space (y down) centre of the drawn knob (tests).
     [[nodiscard]] engine::Vector2 drawnKnob() const;
 

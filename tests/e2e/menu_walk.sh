@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # menu_walk.sh KESTRIX [window]: the walk through the game with keys only (menu signals, no taps).
-# Run 1 on a fresh data dir plays the first-run battle (mashing attacks) and lands on the main menu.
+# Run 1 on a fresh data dir skips the tutorial of the first-run battle, mashes attacks and lands on
+# the main menu.
 # Run 2 on the same data dir goes from the main menu through arcade, versus, survival and training:
 # the mode menu, the fighter selection (versus and training pick an opponent too), the boosters, the
 # versus screen and the fight, then the result menu (claim, or main menu after a defeat; training is
@@ -41,11 +42,20 @@ run() {
 opened() { grep -E '^(menu: push|dialog: show) ' "$tmp/out" | sed -E 's/^(menu: push|dialog: show) //'; }
 save() { "$bin" --dump-save --data-dir "$data" 2>/dev/null; }
 
-# Run 1: the first-run battle, then the main menu.
-run 1200 "$here/mash_attack.txt" || fail "run 1: exit $?"
+# Run 1: the first-run battle (its tutorial skipped with MENU_BACK, the end message confirmed),
+# then the main menu.
+python3 - "$tmp/first.txt" <<'EOF'
+import sys
+with open(sys.argv[1], "w") as out:
+    print("200 MENU_BACK down\n202 MENU_BACK up\n240 MENU_CONFIRM down\n242 MENU_CONFIRM up", file=out)
+    print("320 Horizontal 1", file=out)
+    for f in range(330, 1400, 8):
+        print(f, "ATK down", file=out); print(f + 2, "ATK up", file=out)
+EOF
+run 1500 "$tmp/first.txt" || fail "run 1: exit $?"
 # Back from the first battle, the main menu offers the first daily reward (left unclaimed here).
-[ "$(opened | tr '\n' ' ')" = "EmptyMenu MainMenu DailyRewardDialog " ] ||
-  fail "run 1: want the first-run battle's EmptyMenu, then MainMenu; got: $(opened | tr '\n' ' ')"
+[ "$(opened | tr '\n' ' ')" = "EmptyMenu MessageDialog MainMenu DailyRewardDialog " ] ||
+  fail "run 1: want the first-run battle's EmptyMenu, the tutorial's end message, then MainMenu; got: $(opened | tr '\n' ' ')"
 save | python3 -c 'import json,sys; sys.exit(0 if json.load(sys.stdin)["records"]["game_data"]["ShowControlTutorial"] else 1)' ||
   fail "run 1: the tutorial battle is not recorded as shown"
 
