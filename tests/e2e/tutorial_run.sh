@@ -63,13 +63,16 @@ steps=$(grep -oE 'DONE_TUTORIAL step=[0-9]+' "$tmp/err" | sed 's/.*=//' | tr '\n
 grep -q 'tutorial: frozen for the teleport' "$tmp/err" || fail "play: no frozen teleport lesson"
 grep -q '"event":"teleport","side":"player"' "$tmp/out" || fail "play: the player never teleported"
 opened=$(grep -E '^(menu: push|dialog: show) ' "$tmp/out" | sed -E 's/^(menu: push|dialog: show) //' | tr '\n' ' ')
-[ "$opened" = "EmptyMenu MessageDialog MainMenu " ] || fail "play: want EmptyMenu MessageDialog MainMenu, got: $opened"
+# Back on the main menu after the first battle, the first daily reward is offered.
+[ "$opened" = "EmptyMenu MessageDialog MainMenu DailyRewardDialog " ] ||
+  fail "play: want EmptyMenu MessageDialog MainMenu DailyRewardDialog, got: $opened"
 grep -q '"event":"win","side":"player"' "$tmp/out" || fail "play: the fight after the tutorial was not won"
-tail -1 "$tmp/out" | grep -qx 'menu: push MainMenu' || fail "play: does not end on the main menu"
+grep '^menu: ' "$tmp/out" | tail -1 | grep -qx 'menu: push MainMenu' || fail "play: does not end on the main menu"
 playframe=$(grep -oE 'end message at frame [0-9]+' "$tmp/err" | grep -oE '[0-9]+$')
 
 run skip 2400 "$tmp/skip.txt" || fail "skip: exit $?"
 grep -q 'DONE_TUTORIAL' "$tmp/err" && fail "skip: a lesson was reported although none was done"
 opened=$(grep -E '^(menu: push|dialog: show) ' "$tmp/out" | sed -E 's/^(menu: push|dialog: show) //' | tr '\n' ' ')
-[ "$opened" = "EmptyMenu MessageDialog MainMenu " ] || fail "skip: want EmptyMenu MessageDialog MainMenu, got: $opened"
+[ "$opened" = "EmptyMenu MessageDialog MainMenu DailyRewardDialog " ] ||
+  fail "skip: want EmptyMenu MessageDialog MainMenu DailyRewardDialog, got: $opened"
 echo "ok: tutorial played (lessons $steps; end message at frame $playframe) and skipped, both to the main menu"
