@@ -26,11 +26,6 @@ namespace {
 
 std::string Times(int n) { return "x" + std::to_string(n); }
 
-void Interstitial(const char* where) {
-    TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", where);
-    AdsManager::I()->ShowInterstitial();
-}
-
 void Message(const std::string& text) {
     MessageDialogParams p;
     p.msg = text;
@@ -98,9 +93,8 @@ void RewardMenu::OnDisable() {
 void RewardMenu::Init(const std::any& /*initParams*/) {
     GameManager* game = GameManager::I();
     isWin_ = game->isWin;
-    leaving_ = false;
-    openingSpent_ = std::make_shared<bool>(false);
-    if (isWin_) Interstitial("Win_Battle");
+    BeginOpening();
+    if (isWin_) result_screens::Interstitial("Win_Battle");
     TrackingManager::I()->TrackEvent(std::string(isWin_ ? "WIN_MODE_" : "LOSE_MODE_") + GameModeName(game->gameMode));
     if (InGameGUI* gui = InGameGUI::Peek()) gui->HideAll();
     UpdateUI();
@@ -187,7 +181,7 @@ void RewardMenu::OnClaim() {
 
 void RewardMenu::Claim(int multiplier) {
     if (leaving_) return;
-    if (openingSpent_) *openingSpent_ = true;
+    SpendOpening();
     (void)MatchRewards::ClaimReward(multiplier);
     UpdateUI();
     LeaveBattle();
@@ -195,52 +189,10 @@ void RewardMenu::Claim(int multiplier) {
 
 void RewardMenu::OnMainMenu() {
     if (leaving_) return;
-    if (openingSpent_) *openingSpent_ = true;
+    SpendOpening();
     MatchRewards::LeaveResult();
     LeaveBattle();
-    if (!isWin_) Interstitial("Lose_Battle");
-}
-
-void RewardMenu::OnRebornDiamond() {
-    if (leaving_) return;
-    if (DataManager::I()->diamond() < kRebornDiamonds) {
-        Message("Don't have enought diamond!!");
-        return;
-    }
-    if (openingSpent_) *openingSpent_ = true;
-    (void)Pop();
-    (void)MatchRewards::RebornWithDiamonds();
-}
-
-void RewardMenu::OnRebornVideo() {
-    if (leaving_) return;
-    if (!MatchRewards::CanOfferVideo()) {
-        Message("Ads not available! Please come back later!");
-        return;
-    }
-    std::shared_ptr<bool> spent = openingSpent_;
-    if (spent) *spent = true;  // the other buttons are gone with the menu
-    engine::Ref<RewardMenu> self(this);
-    auto once = std::make_shared<bool>(false);
-    (void)Pop();
-    AdsManager::I()->ShowVideo([self, once](AdsVideoEndError end) {
-        if (*once) return;
-        *once = true;
-        if (MatchRewards::RebornVideoEnded(end) != MatchRewards::RebornOutcome::Left) return;
-        // Not watched: as the main-menu button (RebornVideoEnded has closed the result already).
-        if (RewardMenu* menu = self.Get()) {
-            menu->LeaveBattle();
-        } else if (InGameManager* battle = InGameManager::Peek()) {
-            battle->ChangeScene();
-        }
-        Interstitial("Lose_Battle");
-    });
-}
-
-void RewardMenu::LeaveBattle() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (InGameManager* battle = InGameManager::Peek()) battle->ChangeScene();
+    if (!isWin_) result_screens::Interstitial("Lose_Battle");
 }
 
 }  // namespace kestrix

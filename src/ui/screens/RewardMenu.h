@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "ui/menus/BaseUIMenu.h"
+#include "ui/screens/RebornResultMenu.h"
 
 namespace kestrix::engine {
 class Button;
@@ -20,10 +20,8 @@ namespace kestrix {
 /// match's zeni, doubled by a watched video; after a defeat it offers the main menu and, while
 /// rebirths remain, a rebirth for five diamonds or a video. What it pays goes through
 /// MatchRewards, so the match is paid once however the buttons and the video's callback arrive.
-class RewardMenu : public BaseUIMenu {
+class RewardMenu : public RebornResultMenu {
 public:
-    static constexpr int kRebornDiamonds = 5;
-
     engine::Ref<engine::Text> TitleText, ZenieText, DiamondText, RewardAmountText, BonusAmountText;
     engine::Ref<engine::Button> MainMenuButton, RebornAdsButton, RebornDiamondButton, ClaimButton;
     int32_t mRewardAmount = 0;
@@ -37,8 +35,6 @@ public:
 
     void OnClaim();
     void OnMainMenu();
-    void OnRebornDiamond();
-    void OnRebornVideo();
     /// Grey while no rewarded video can be shown, in colour otherwise.
     void RefreshVideoButton(bool available);
     /// The greyed state the video button shows now (tests).
@@ -50,16 +46,10 @@ public:
 private:
     /// Pays (once) and leaves the battle.
     void Claim(int multiplier);
-    /// Leaves the battle for the menus, once per opening.
-    void LeaveBattle();
     bool isWin_ = false;
-    bool leaving_ = false;
     bool videoGreyed_ = false;
     uint32_t adsToken_ = 0;
     bool listening_ = false;
-    /// Set for each opening: a video callback from an earlier opening (or a second call of the
-    /// same one) finds it spent.
-    std::shared_ptr<bool> openingSpent_;
 };
 
 }  // namespace kestrix

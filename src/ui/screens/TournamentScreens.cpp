@@ -29,7 +29,6 @@ namespace kestrix {
 namespace {
 
 constexpr const char* kQuestionMark = "UI/Icons/unknown_opponent";
-constexpr int kRebornDiamonds = 5;
 
 const ConfigFighterRecord* RecordNamed(const std::string& name) {
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
@@ -59,11 +58,6 @@ void GreyVideoButton(engine::Button* button, bool available) {
         look->restLabel = available ? hud::Hex(hud::kPaper) : hud::Hex("#77737f");
     }
     if (auto* icon = FindNode<engine::UIImage>(button->gameObject(), "VideoIcon")) icon->greyscale = !available;
-}
-
-void Interstitial(const char* where) {
-    TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", where);
-    AdsManager::I()->ShowInterstitial();
 }
 
 }  // namespace result_screens
@@ -320,8 +314,7 @@ void TournamentRewardMenu::OnDisable() {
 }
 
 void TournamentRewardMenu::Init(const std::any& /*initParams*/) {
-    leaving_ = false;
-    openingSpent_ = std::make_shared<bool>(false);
+    BeginOpening();
     GameManager* game = GameManager::I();
     if (InGameGUI* gui = InGameGUI::Peek()) gui->HideAll();
     UpdateUI();
@@ -349,55 +342,10 @@ void TournamentRewardMenu::RefreshVideoButton(bool available) {
 
 void TournamentRewardMenu::OnMainMenu() {
     if (leaving_) return;
-    if (openingSpent_) *openingSpent_ = true;
+    SpendOpening();
     MatchRewards::LeaveTournamentMatch();
     LeaveBattle();
     result_screens::Interstitial("Lose_Tour");
-}
-
-void TournamentRewardMenu::OnRebornDiamond() {
-    if (leaving_) return;
-    if (DataManager::I()->diamond() < kRebornDiamonds) {
-        screens::ShowMessage("Don't have enought diamond!!");
-        return;
-    }
-    if (openingSpent_) *openingSpent_ = true;
-    (void)Pop();
-    (void)MatchRewards::RebornWithDiamonds();
-}
-
-void TournamentRewardMenu::OnRebornVideo() {
-    if (leaving_) return;
-    if (!MatchRewards::CanOfferVideo()) {
-        screens::ShowMessage(screens::kAdsNotAvailable);
-        return;
-    }
-    if (openingSpent_) *openingSpent_ = true;
-    engine::Ref<TournamentRewardMenu> self(this);
-    auto once = std::make_shared<bool>(false);
-    (void)Pop();
-    AdsManager::I()->ShowVideo([self, once](AdsVideoEndError end) {
-        if (*once) return;
-        *once = true;
-        if (MatchRewards::RebornVideoEnded(end) != MatchRewards::RebornOutcome::Left) return;
-        // Not watched: as the main-menu button (the loss is recorded already).
-        if (TournamentRewardMenu* menu = self.Get()) {
-            menu->LeaveBattle();
-        } else if (InGameManager* battle = InGameManager::Peek()) {
-            battle->ChangeScene();
-        }
-        result_screens::Interstitial("Lose_Tour");
-    });
-}
-
-void TournamentRewardMenu::LeaveBattle() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (InGameManager* battle = InGameManager::Peek()) {
-        battle->ChangeScene();
-    } else {
-        LeaveBattleForMenus();  // shown without a battle under it: still back to the menu scene
-    }
 }
 
 void RegisterTournamentScreens() {

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "ui/menus/BaseUIMenu.h"
+#include "ui/screens/RebornResultMenu.h"
 
 namespace kestrix::engine {
 class Button;
@@ -78,7 +79,7 @@ private:
 
 /// The result screen after a lost tournament match: the round reached, a rebirth for diamonds or a
 /// video (once per battle), or back to the bracket with the loss recorded.
-class TournamentRewardMenu : public BaseUIMenu {
+class TournamentRewardMenu : public RebornResultMenu {
 public:
     engine::Ref<engine::Text> RoundText, TitleText;
     engine::Ref<engine::Button> MainMenuButton, RebornAdsButton, RebornDiamondButton;
@@ -90,25 +91,20 @@ public:
     void OnDisable() override;
 
     void OnMainMenu();
-    void OnRebornDiamond();
-    void OnRebornVideo();
     void RefreshVideoButton(bool available);
     [[nodiscard]] bool videoButtonGreyed() const { return videoGreyed_; }
 
 private:
-    void LeaveBattle();
-    bool leaving_ = false;
+    [[nodiscard]] const char* LossInterstitial() const override { return "Lose_Tour"; }
     bool videoGreyed_ = false;
     bool listening_ = false;
     uint32_t adsToken_ = 0;
-    std::shared_ptr<bool> openingSpent_;
 };
 
 /// Shared by the result screens of the tournament and the tower.
 namespace result_screens {
 /// Grey while no rewarded video can be shown (still pressable: it then says so).
 void GreyVideoButton(engine::Button* button, bool available);
-void Interstitial(const char* where);
 }  // namespace result_screens
 
 void RegisterTournamentScreens();

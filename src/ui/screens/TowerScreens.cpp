@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* kLayout = "Prefabs/UI/TowerModeMainMenu";
 constexpr const char* kRowTemplate = "TowerStagePrefab";
-constexpr int kRebornDiamonds = 5;
 constexpr int kShownEnemies = 5;
 
 int FighterId(const std::string& name) {
@@ -353,8 +352,7 @@ void TowerRewardMenu::Init(const std::any& initParams) {
     (void)ReadWon(initParams, won);
     won_ = won;
     claimed_ = false;
-    leaving_ = false;
-    openingSpent_ = std::make_shared<bool>(false);
+    BeginOpening();
     if (InGameGUI* gui = InGameGUI::Peek()) gui->HideAll();
     UpdateUI();
 
@@ -425,7 +423,7 @@ void TowerRewardMenu::RefreshVideoButton(bool available) {
 void TowerRewardMenu::OnClaim() {
     if (leaving_ || claimed_ || !won_) return;
     claimed_ = true;
-    if (openingSpent_) *openingSpent_ = true;
+    SpendOpening();
     const TowerReward reward = MatchRewards::ClaimTower();
     UpdateUI();
     const std::string message = TowerManager::ClaimMessage(reward, TowerManager::I()->CurrentStage());
@@ -444,54 +442,10 @@ void TowerRewardMenu::OnClaim() {
 
 void TowerRewardMenu::OnMainMenu() {
     if (leaving_) return;
-    if (openingSpent_) *openingSpent_ = true;
+    SpendOpening();
     MatchRewards::LeaveResult();
     LeaveBattle();
     if (!won_) result_screens::Interstitial("Lose_Battle");
-}
-
-void TowerRewardMenu::OnRebornDiamond() {
-    if (leaving_ || won_) return;
-    if (DataManager::I()->diamond() < kRebornDiamonds) {
-        screens::ShowMessage("Don't have enought diamond!!");
-        return;
-    }
-    if (openingSpent_) *openingSpent_ = true;
-    (void)Pop();
-    (void)MatchRewards::RebornWithDiamonds();
-}
-
-void TowerRewardMenu::OnRebornVideo() {
-    if (leaving_ || won_) return;
-    if (!MatchRewards::CanOfferVideo()) {
-        screens::ShowMessage(screens::kAdsNotAvailable);
-        return;
-    }
-    if (openingSpent_) *openingSpent_ = true;
-    engine::Ref<TowerRewardMenu> self(this);
-    auto once = std::make_shared<bool>(false);
-    (void)Pop();
-    AdsManager::I()->ShowVideo([self, once](AdsVideoEndError end) {
-        if (*once) return;
-        *once = true;
-        if (MatchRewards::RebornVideoEnded(end) != MatchRewards::RebornOutcome::Left) return;
-        if (TowerRewardMenu* menu = self.Get()) {
-            menu->LeaveBattle();
-        } else if (InGameManager* battle = InGameManager::Peek()) {
-            battle->ChangeScene();
-        }
-        result_screens::Interstitial("Lose_Battle");
-    });
-}
-
-void TowerRewardMenu::LeaveBattle() {
-    if (leaving_) return;
-    leaving_ = true;
-    if (InGameManager* battle = InGameManager::Peek()) {
-        battle->ChangeScene();
-    } else {
-        LeaveBattleForMenus();  // shown without a battle under it: still back to the menu scene
-    }
 }
 
 void RegisterTowerScreens() {

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "modes/TowerManager.h"
 #include "ui/menus/BaseUIMenu.h"
+#include "ui/screens/RebornResultMenu.h"
 #include "ui/menus/DialogManager.h"
 
 namespace kestrix::engine {
@@ -87,7 +88,7 @@ public:
 
 /// The tower's result screen: after a win the stage's reward to claim (once), after a defeat the
 /// way back to the stage list or a rebirth.
-class TowerRewardMenu : public BaseUIMenu {
+class TowerRewardMenu : public RebornResultMenu {
 public:
     engine::Ref<engine::Text> TitleText, RewardAmountText;
     engine::Ref<DeferredImage> RewardIcon;
@@ -104,22 +105,18 @@ public:
 
     void OnClaim();
     void OnMainMenu();
-    void OnRebornDiamond();
-    void OnRebornVideo();
     void RefreshVideoButton(bool available);
     [[nodiscard]] bool won() const { return won_; }
     [[nodiscard]] bool videoButtonGreyed() const { return videoGreyed_; }
 
 private:
-    void LeaveBattle();
+    [[nodiscard]] bool RebornOffered() const override { return !won_; }
     bool won_ = false;
     bool open_ = false;
     bool claimed_ = false;
-    bool leaving_ = false;
     bool videoGreyed_ = false;
     bool listening_ = false;
     uint32_t adsToken_ = 0;
-    std::shared_ptr<bool> openingSpent_;
 };
 
 void RegisterTowerScreens();
