@@ -57,52 +57,11 @@ void ScreenFixture::TearDown() {
     engine::Resources::SetContentRoot({});
 }
 
-BaseUIMenu* ScreenFixture::TopMenu() { return CanvasManager::GetTopMenu(eUILayer::Menu); }
-
-std::string ScreenFixture::TopMenuName() {
-    BaseUIMenu* m = TopMenu();
-    return m != nullptr ? m->UIIdentifier : "";
-}
-
 std::vector<std::string> ScreenFixture::OpenMenus() {
     std::vector<std::string> out;
     for (const auto& m : CanvasManager::I()->OpenedUIStack[static_cast<size_t>(eUILayer::Menu)])
         out.push_back(m->UIIdentifier);
     return out;
-}
-
-BaseDialog* ScreenFixture::TopDialog() { return DialogManager::CurrentDialog(); }
-
-std::string ScreenFixture::TopDialogMessage() {
-    BaseDialog* d = TopDialog();
-    return d != nullptr ? TextOf(d->gameObject(), "MessageText") : "";
-}
-
-std::string ScreenFixture::TextOf(engine::GameObject* root, std::string_view name) {
-    engine::GameObject* go = FindNode(root, name);
-    if (go == nullptr) return "";
-    auto* t = go->GetComponent<engine::Text>();
-    if (t == nullptr) {
-        if (engine::Transform* label = go->transform()->Find("Text"))
-            t = label->gameObject()->GetComponent<engine::Text>();
-    }
-    return t != nullptr ? std::string(t->text()) : "";
-}
-
-bool ScreenFixture::Shown(engine::GameObject* root, std::string_view name) {
-    engine::GameObject* go = FindNode(root, name);
-    return go != nullptr && go->activeInHierarchy();
-}
-
-bool ScreenFixture::Press(std::string_view name) {
-    engine::GameObject* root = TopDialog() != nullptr ? TopDialog()->gameObject() : nullptr;
-    if (root == nullptr && TopMenu() != nullptr) root = TopMenu()->gameObject();
-    engine::GameObject* go = FindNode(root, name);
-    auto* button = go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
-    if (button == nullptr || !go->activeInHierarchy() || !button->interactable()) return false;
-    engine::EventSystem* events = engine::EventSystem::Current();
-    events->SetSelected(go);
-    return events->Submit();
 }
 
 }  // namespace kestrix::test
