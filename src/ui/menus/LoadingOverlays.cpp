@@ -214,7 +214,7 @@ void LoadBattle::EnterBattle(std::function<void()> callback) {
     AdsManager::I()->HideBanner();
     (void)FadeIn([this, callback = std::move(callback)] {
         // Every other battle opens with an interstitial; the load waits for it to close.
-        if (engine::Services::Random().Range(0, 100) < 50) {
+        if (engine::Services::MenuRandom().Range(0, 100) < 50) {
             TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", "Start_Battle");
             AdsManager::I()->ShowInterstitial();
         }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,12 +98,13 @@ TEST_F(AdsTest, EachVideoOutcomeReachesTheCallbackAsTheGameExpects) {
     struct Case {
         const char* name;
         Outcome outcome;
-        std::optional<AdsVideoEndError> result;  // none: the callback is never called
+        AdsVideoEndError result;
     };
     const Case cases[] = {
         {"watched", Outcome::Watched, AdsVideoEndError::None},
         {"cancelled", Outcome::Cancelled, AdsVideoEndError::UserCancel},
-        {"failed", Outcome::Failed, std::nullopt},
+        // Told, not dropped: a menu waiting on the video must hear of it.
+        {"failed", Outcome::Failed, AdsVideoEndError::ShowFailed},
     };
     provider->SetVideoReady(true);
     for (const Case& c : cases) {
@@ -115,11 +115,7 @@ TEST_F(AdsTest, EachVideoOutcomeReachesTheCallbackAsTheGameExpects) {
         EXPECT_TRUE(ads->ShowVideo(Recorder()));
         EXPECT_TRUE(results.empty());  // nothing until the video ends
         ASSERT_TRUE(provider->FinishVideo());
-        if (c.result) {
-            EXPECT_EQ(results, (std::vector<AdsVideoEndError>{*c.result}));
-        } else {
-            EXPECT_TRUE(results.empty());
-        }
+        EXPECT_EQ(results, (std::vector<AdsVideoEndError>{c.result}));
         EXPECT_FALSE(AdsNetwork::I()->mOnAdsVideoEnd);
         EXPECT_FALSE(AdsNetwork::I()->mCanReward);
     }
@@ -132,14 +128,22 @@ TEST_F(AdsTest, NoVideoReadyTellsUserCancelAtOnce) {
     EXPECT_FALSE(provider->showingVideo());
 }
 
-TEST_F(AdsTest, ARewardFromAnEarlierVideoDoesNotCarryOverAndASecondRequestReplacesTheFirstCallback) {
+TEST_F(AdsTest, ARewardFromAnEarlierVideoDoesNotCarryOverAndASecondRequestEndsTheFirstAsCancelled) {
     provider->SetVideoReady(true);
-    int first = 0;
-    ads->ShowVideo([&](AdsVideoEndError) { ++first; });
-    ads->ShowVideo(Recorder());  // replaces the pending one
+    std::vector<AdsVideoEndError> first;
+    ads->ShowVideo([&](AdsVideoEndError e) { first.push_back(e); });
+    AdsNetwork::I()->OnRewardedVideoRewarded();  // the first one's reward must not reach the second
+    ads->ShowVideo(Recorder());                  // ends the pending one
+    EXPECT_EQ(first, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    EXPECT_TRUE(results.empty());
+    provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Cancelled;
+    provider->FinishVideo();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    results.clear();
+    ads->ShowVideo(Recorder());
     provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Watched;
     provider->FinishVideo();
-    EXPECT_EQ(first, 0);
     EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::None}));
 
     // The service reporting a reward and then a close with no pending callback is harmless,
