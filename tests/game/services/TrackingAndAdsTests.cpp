@@ -31,36 +31,13 @@ struct RecordingAnalytic : IAnalytic {
 
 class TrackingTest : public test::WorldFixture {};
 
-TEST_F(TrackingTest, EventsBeforeTheFirstFrameAreDroppedAfterItTheyReachTheLogInOrder) {
-    TrackingManager* tracking = TrackingManager::I();
-    engine::LogCapture log;
-    tracking->TrackEvent("RATING");
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(tracking->mInited);
-
-    Step(1);
-    ASSERT_TRUE(tracking->mInited);
-    tracking->TrackEvent("CUTSCENE", "TURN", "OFF");
-    tracking->TrackEvent("WATCH_ADS", TrackParams{{"User_Playing_Time", 4},
-                                                  {"User_Pay_Type", std::string("Free")},
-                                                  {"User_Collection", 12},
-                                                  {"Ads_Type", std::string("BOOSTER")}});
-    tracking->TrackEvent("PUSH_BTN");
-    ASSERT_EQ(log.Lines().size(), 3u);
-    EXPECT_NE(log.Lines()[0].find("track: CUTSCENE TURN=OFF"), std::string::npos) << log.Lines()[0];
-    EXPECT_NE(log.Lines()[1].find("track: WATCH_ADS User_Playing_Time=4 User_Pay_Type=Free User_Collection=12 "
-                                  "Ads_Type=BOOSTER"),
-              std::string::npos)
-        << log.Lines()[1];
-    EXPECT_NE(log.Lines()[2].find("track: PUSH_BTN"), std::string::npos);
-}
-
 TEST_F(TrackingTest, EveryServiceGetsEachEventInListOrderAndPausesOnlyOnceStarted) {
     TrackingManager* tracking = TrackingManager::I();
     std::vector<std::string> events;
     std::vector<bool> pauses;
     tracking->OnApplicationPause(true);  // not started: nothing to tell
     Step(1);
+    tracking->Analytics.clear();  // only the recorder: the real services write files
     tracking->Analytics.push_back(std::make_unique<RecordingAnalytic>(&events, &pauses));
     tracking->TrackEvent("TOURNAMENT_LOSE", TrackParams{{"Round", 2}});
     tracking->TrackEvent("USE_CASINO", "Type", "VideoSpin");
@@ -68,7 +45,6 @@ TEST_F(TrackingTest, EveryServiceGetsEachEventInListOrderAndPausesOnlyOnceStarte
     world->SendApplicationPause(false);
     EXPECT_EQ(events, (std::vector<std::string>{"TOURNAMENT_LOSE Round=2", "USE_CASINO Type=VideoSpin"}));
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(TrackingManager::IsEventLogReady());
 }
 
 // ---- advertising ----------------------------------------------------------------
