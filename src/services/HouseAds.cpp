@@ -69,8 +69,8 @@ HouseAdCard* BuildCard(engine::Transform* parent) {
     hud::Place(band->gameObject(), {0.0f, 0.5f}, {0.0f, 0.5f}, {0, -40}, {1280, 300});
     engine::UIImage* stage = hud::Panel("Stage", root->transform(), Hex("#1b1926"), 40);
     hud::Place(stage->gameObject(), {0.0f, 0.5f}, {0.0f, 0.5f}, {70, -10}, {520, 560});
-    engine::UIImage* rim = hud::Panel("Rim", stage->transform(), Hex(hud::kAccent, 0.85f), 40);
-    hud::Place(rim->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {520, 8});
+    engine::UIImage* rim = hud::Image("Rim", stage->transform(), Hex(hud::kAccent, 0.85f));
+    hud::Place(rim->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {440, 6});
 
     engine::GameObject* fighter = engine::UI::CreateElement("Fighter", root->transform());
     hud::Place(fighter, {0.0f, 0.5f}, {0.0f, 0.5f}, {90, -10}, {480, 520});
@@ -361,14 +361,17 @@ void HouseAdsProvider::ShowRewardedVideo() {
 }
 
 void HouseAdsProvider::LoadInterstitial() {
-    if (interstitialReady_) return;
-    Later([alive = alive_](AdsNetwork&) {
-        if (HouseAdsProvider* self = *alive) self->interstitialReady_ = true;
-    });
+    if (interstitialLoading_) return;
+    interstitialLoading_ = true;
+    interstitialReadyAt_ = engine::Time::realtimeAsDouble() + options_.interstitialLoadSeconds;
+}
+
+bool HouseAdsProvider::IsInterstitialReady() const {
+    return interstitialLoading_ && engine::Time::realtimeAsDouble() >= interstitialReadyAt_;
 }
 
 void HouseAdsProvider::ShowInterstitial() {
-    interstitialReady_ = false;
+    interstitialLoading_ = false;
     HouseAdCard* c = Card();
     if (c->showing() && c->kind() == HouseAdCard::Kind::Video) return;  // a video keeps the screen
     c->Begin(HouseAdCard::Kind::Interstitial, PickFighter(), options_.interstitialSeconds, false);

@@ -95,6 +95,9 @@ public:
         VideoMode video = VideoMode::Ready;
         float videoSeconds = 15.0f;
         float interstitialSeconds = 5.0f;
+        /// Real seconds an interstitial takes to load: none is ready at the first battle of a
+        /// run, and they come no more often than this.
+        float interstitialLoadSeconds = 45.0f;
     };
     static constexpr float kDefaultVideoSeconds = 15.0f;
 
@@ -111,7 +114,7 @@ public:
     void Init(const std::string& appKey, AdsNetwork& events) override;
     [[nodiscard]] bool IsRewardedVideoAvailable() const override;
     void ShowRewardedVideo() override;
-    [[nodiscard]] bool IsInterstitialReady() const override { return interstitialReady_; }
+    [[nodiscard]] bool IsInterstitialReady() const override;
     void ShowInterstitial() override;
     void LoadInterstitial() override;
     void LoadBanner() override;
@@ -140,7 +143,8 @@ private:
     Options options_;
     bool optionsFixed_ = false;
     AdsNetwork* events_ = nullptr;
-    bool interstitialReady_ = false;
+    bool interstitialLoading_ = false;
+    double interstitialReadyAt_ = 0.0;
     bool bannerDisplayed_ = false;
     bool paused_ = false;
     std::shared_ptr<HouseAdsProvider*> alive_;

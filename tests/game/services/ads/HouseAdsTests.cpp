@@ -26,6 +26,7 @@ protected:
         o.video = mode;
         o.videoSeconds = 1.0f;
         o.interstitialSeconds = 1.0f;
+        o.interstitialLoadSeconds = 2.0f;
         auto owned = std::make_unique<HouseAdsProvider>(o);
         house = owned.get();
         AdsNetwork::I()->SetProvider(std::move(owned));
@@ -153,8 +154,9 @@ TEST_F(HouseAdsTest, TheBannerShowsOnlyOnceLoadedAndStaysHiddenWhenHiddenBeforeI
 
 TEST_F(HouseAdsTest, AnInterstitialLoadsShowsCannotBeSkippedAtOnceAndLoadsTheNext) {
     Install(Mode::Ready);
-    EXPECT_FALSE(ads->IsInterstitialAvaiable());
-    Step();
+    Seconds(1.5);
+    EXPECT_FALSE(ads->IsInterstitialAvaiable());  // still loading
+    Seconds(0.6);
     ASSERT_TRUE(ads->IsInterstitialAvaiable());
     EXPECT_TRUE(ads->ShowInterstitial());
     EXPECT_TRUE(ads->IsShowInterstitial());
@@ -163,7 +165,8 @@ TEST_F(HouseAdsTest, AnInterstitialLoadsShowsCannotBeSkippedAtOnceAndLoadsTheNex
     Seconds(0.5);
     house->card()->Close();
     EXPECT_FALSE(ads->IsShowInterstitial());
-    Step();
+    EXPECT_FALSE(ads->IsInterstitialAvaiable());  // the next one is loading
+    Seconds(2.1);
     EXPECT_TRUE(ads->IsInterstitialAvaiable());
     EXPECT_TRUE(ads->ShowInterstitial());
     Seconds(1.2);  // ends by itself
