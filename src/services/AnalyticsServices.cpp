@@ -1,6 +1,7 @@
 #include "services/AnalyticsServices.h"
 
 #include <cinttypes>
+#include <future>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -166,12 +167,15 @@ AnalyticsWorkers::~AnalyticsWorkers() {
 void AnalyticsWorkers::Run(std::function<AnalyticsDependencyStatus()> check,
                            std::function<void(AnalyticsDependencyStatus)> deliver, std::shared_ptr<bool> alive) {
     std::shared_ptr<engine::MainThreadQueue> queue = engine::Services::MainThread();
-    threads_.emplace_back([check = std::move(check), deliver = std::move(deliver), alive = std::move(alive), queue] {
-        const AnalyticsDependencyStatus status = check();
-        // Only the result crosses; the owner is looked at on the main thread, where it is destroyed.
-        (void)queue->Post([deliver, alive, status] {
-            if (*alive) deliver(status);
-        });
+    auto result = std::make_shared<std::promise<AnalyticsDependencyStatus>>();
+    std::shared_future<AnalyticsDependencyStatus> answer = result->get_future().share();
+    threads_.emplace_back([check = std::move(check), result] { result->set_value(check()); });
+    // The answer is taken on the main thread at the end of this frame (waiting for the worker if it
+    // is still at it, which a folder check hardly is), so a run's frames see it at the same frame
+    // every time; the owner is looked at there, where it is destroyed.
+    (void)queue->Post([deliver = std::move(deliver), alive = std::move(alive), answer] {
+        const AnalyticsDependencyStatus status = answer.get();
+        if (*alive) deliver(status);
     });
 }
 

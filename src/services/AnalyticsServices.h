@@ -64,9 +64,10 @@ enum class AnalyticsDependencyStatus : uint8_t {
 /// Touches nothing but the file system, so it may run on any thread.
 [[nodiscard]] AnalyticsDependencyStatus CheckAnalyticsFolder(const std::filesystem::path& folder);
 
-/// Runs `check` on a worker thread and its result's `deliver` on the world's main
-/// thread (at the end of a frame). Nothing is delivered once the world or the
-/// owner of `alive` has gone. Workers are joined when this is destroyed.
+/// Runs `check` on a worker thread and hands its result to `deliver` on the world's
+/// main thread, at the end of the frame in which it was asked for. Nothing is
+/// delivered once the world or the owner of `alive` has gone. Workers are joined
+/// when this is destroyed.
 class AnalyticsWorkers {
 public:
     AnalyticsWorkers() = default;

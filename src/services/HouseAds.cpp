@@ -279,6 +279,7 @@ HouseAdsProvider::Options HouseAdsProvider::FromSettings() {
         engine::Log::Warning("Ads: ads_video '%s' is not ready, unavailable, cancel or fail; ready kept",
                              video.substr(0, 40).c_str());
     }
+    o.interstitials = AdsSetting("ads_interstitial", "on") != "off";
     const std::string seconds = AdsSetting("ads_video_seconds", "");
     if (!seconds.empty()) {
         char* end = nullptr;
@@ -367,7 +368,7 @@ void HouseAdsProvider::LoadInterstitial() {
 }
 
 bool HouseAdsProvider::IsInterstitialReady() const {
-    return interstitialLoading_ && engine::Time::realtimeAsDouble() >= interstitialReadyAt_;
+    return options_.interstitials && interstitialLoading_ && engine::Time::realtimeAsDouble() >= interstitialReadyAt_;
 }
 
 void HouseAdsProvider::ShowInterstitial() {

@@ -85,7 +85,8 @@ public:
 /// The desktop advertising service: house ads drawn by the game itself. Videos are
 /// always ready unless the "ads_video" setting (environment KESTRIX_ADS_VIDEO)
 /// says "unavailable"; "cancel" closes each video before its end, "fail" makes
-/// each showing fail. "ads_video_seconds" sets the card's length (15 s by default).
+/// each showing fail. "ads_video_seconds" sets the card's length (15 s by default);
+/// "ads_interstitial" = "off" leaves interstitials out (tests timed without them).
 /// Whatever the service reports reaches the adapter on the main thread, a frame
 /// after the request at the earliest, as a real service answers.
 class HouseAdsProvider : public IAdsProvider {
@@ -98,6 +99,8 @@ public:
         /// Real seconds an interstitial takes to load: none is ready at the first battle of a
         /// run, and they come no more often than this.
         float interstitialLoadSeconds = 45.0f;
+        /// "ads_interstitial" = "off" (environment KESTRIX_ADS_INTERSTITIAL): none ever loads.
+        bool interstitials = true;
     };
     static constexpr float kDefaultVideoSeconds = 15.0f;
 

@@ -94,6 +94,17 @@ void EventLogAnalytics::TrackEvent(const std::string& eventName, const TrackPara
 
 void TrackingManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
 
+bool TrackingManager::AllServicesReady() const {
+    if (!mInited) return false;
+    for (const auto& a : Analytics) {
+        if (const auto* log = dynamic_cast<const EventLogAnalytics*>(a.get()); log != nullptr && !log->mInstance)
+            return false;
+        if (dynamic_cast<const AppEventsAnalytics*>(a.get()) != nullptr && !AppEventsService::I()->IsInitialized())
+            return false;
+    }
+    return true;
+}
+
 bool TrackingManager::IsEventLogReady() {
     const TrackingManager* tracking = Peek();
     if (tracking == nullptr) return false;

@@ -84,6 +84,9 @@ public:
     /// Whether the event-log adapter of this world's tracking has seen its service's
     /// dependency check succeed; remote configuration waits for it.
     [[nodiscard]] static bool IsEventLogReady();
+    /// Whether started and every adapter's service is ready, so an event sent now reaches them all
+    /// (for start-up events that would otherwise be lost to the services' readiness checks).
+    [[nodiscard]] bool AllServicesReady() const;
 
     void Awake() override;
     void Start() override;
