@@ -24,7 +24,8 @@ TrackParams Profile() {
 }
 
 void Track(const std::string& name, const TrackParams& parameters) {
-    if (TrackingManager* tracking = TrackingManager::I()) tracking->TrackEvent(name, parameters);
+    // Only where the game made the tracking (its start-up): a simulator or tool leaves no analytics behind.
+    if (TrackingManager* tracking = TrackingManager::Peek()) tracking->TrackEvent(name, parameters);
 }
 
 }  // namespace

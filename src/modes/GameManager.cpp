@@ -227,7 +227,7 @@ void GameManager::OnBattleEvent(const BattleEvent& e) {
                 SaveGameManager::I()->Save(true, true);
             }
             gameData->TrackingWhenStartInGame(gameMode);
-            if (TrackingManager* tracking = TrackingManager::I())
+            if (TrackingManager* tracking = TrackingManager::Peek())
                 tracking->TrackEvent("PLAY_FIGHTER", "index", std::to_string(BattleContext::Current().rules.playerId));
             break;
         }

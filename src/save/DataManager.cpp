@@ -133,7 +133,7 @@ bool DataManager::UnlockNewCharacter(CurrencyType type, int price, const std::st
         engine::Log::Error("DataManager: cannot unlock %s for %d (balance %d)", name.c_str(), price, *balance);
         return false;
     }
-    if (TrackingManager* tracking = TrackingManager::I()) tracking->TrackEvent("UNLOCK_FIGHTER", "Name", name);
+    if (TrackingManager* tracking = TrackingManager::Peek()) tracking->TrackEvent("UNLOCK_FIGHTER", "Name", name);
     if (balance != nullptr) *balance -= price;
     saveData.UnlockNewCharacter(name);
     SaveGameData();

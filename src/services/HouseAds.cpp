@@ -129,30 +129,31 @@ HouseAdCard* BuildCard(engine::Transform* parent) {
 }
 
 HouseAdBanner* BuildBanner(engine::Transform* parent) {
-    engine::GameObject* root = engine::UI::CreateFullScreen("HouseAdBanner", parent);
-    engine::UIImage* back = hud::Image("Back", root->transform(), Hex("#0b0a10", 0.97f));
+    // A standard banner: centred at the bottom, over the menus; it takes no press, so a button
+    // it overlaps still works.
+    engine::GameObject* root = engine::UI::CreateElement("HouseAdBanner", parent);
+    hud::Place(root, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {HouseAdBanner::kWidth, HouseAdBanner::kHeight});
+    engine::UIImage* back = hud::Panel("Back", root->transform(), Hex("#0b0a10", 0.96f), 10);
     back->rectTransform()->SetFullScreen();
     engine::UIImage* line = hud::Image("Line", root->transform(), Hex(hud::kAccent));
-    hud::Place(line->gameObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {1280, 3});
-    line->rectTransform()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    line->rectTransform()->SetSizeDelta({0.0f, 3.0f});
+    hud::Place(line->gameObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {HouseAdBanner::kWidth - 20, 2});
 
     engine::GameObject* fighter = engine::UI::CreateElement("Fighter", root->transform());
-    hud::Place(fighter, {0.5f, 0.0f}, {0.5f, 0.0f}, {-380, 2}, {90, 58});
+    hud::Place(fighter, {0.0f, 0.0f}, {0.0f, 0.0f}, {14, 2}, {60, 46});
     auto* view = fighter->AddComponent<engine::UISkeleton>();
     view->fill = 0.95f;
-    engine::Text* name = hud::Label("Message", root->transform(), "", 30, engine::FontFace::Title, Hex(hud::kPaper), 2);
-    hud::Place(name->gameObject(), {0.5f, 0.5f}, {0.0f, 0.5f}, {-320, 0}, {560, 44});
+    engine::Text* name = hud::Label("Message", root->transform(), "", 24, engine::FontFace::Title, Hex(hud::kPaper), 2);
+    hud::Place(name->gameObject(), {0.0f, 0.5f}, {0.0f, 0.5f}, {80, 0}, {250, 40});
     name->SetAlignment(engine::TextAnchor::MiddleLeft);
-    engine::UIImage* pill = hud::Panel("Pill", root->transform(), Hex(hud::kAccent), 18);
-    hud::Place(pill->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 0}, {150, 40});
+    engine::UIImage* pill = hud::Panel("Pill", root->transform(), Hex(hud::kAccent), 15);
+    hud::Place(pill->gameObject(), {1.0f, 0.5f}, {1.0f, 0.5f}, {-40, 0}, {90, 30});
     engine::Text* play =
-        hud::Label("PillText", pill->transform(), "PLAY", 26, engine::FontFace::Title, Hex(hud::kInk), 0);
+        hud::Label("PillText", pill->transform(), "PLAY", 22, engine::FontFace::Title, Hex(hud::kInk), 0);
     play->rectTransform()->SetFullScreen();
     play->SetAlignment(engine::TextAnchor::MiddleCenter);
     engine::Text* badge =
-        hud::Label("AdBadge", root->transform(), "AD", 20, engine::FontFace::Title, Hex(hud::kAccent), 0);
-    hud::Place(badge->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {470, 0}, {40, 30});
+        hud::Label("AdBadge", root->transform(), "AD", 16, engine::FontFace::Title, Hex(hud::kAccent), 0);
+    hud::Place(badge->gameObject(), {1.0f, 0.5f}, {1.0f, 0.5f}, {-10, 0}, {28, 24});
 
     auto* banner = root->AddComponent<HouseAdBanner>();
     banner->fighterView = view;
@@ -261,7 +262,7 @@ void HouseAdCard::Refresh() {
 
 void HouseAdBanner::ShowFighter(int fighter) {
     kestrix::ShowFighter(fighterView.Get(), fighter, "idle_1_1");
-    if (engine::Text* t = nameText.Get()) t->SetText("Fight as " + FighterName(fighter) + " in KESTRIX");
+    if (engine::Text* t = nameText.Get()) t->SetText("Fight as " + FighterName(fighter));
 }
 
 // ---- the service -------------------------------------------------------------------
@@ -394,15 +395,10 @@ void HouseAdsProvider::CardClosed(HouseAdCard::Kind kind) {
 
 HouseAdBanner* HouseAdsProvider::Banner() {
     if (HouseAdBanner* b = banner_.Get()) return b;
-    // Under the menus' "Ads" strip when they are there (dialogs then draw over it), else on its own.
+    // In the menus' "Ads" rectangle when they are there (over the menus, under the dialogs), else on its own.
     CanvasManager* menus = CanvasManager::Peek();
-    engine::RectTransform* strip = menus != nullptr ? menus->AdsRectTrans.Get() : nullptr;
-    engine::Transform* parent = strip != nullptr ? strip->transform() : CanvasTransform();
-    HouseAdBanner* b = BuildBanner(parent);
-    if (strip == nullptr) {
-        hud::Place(b->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, HouseAdBanner::kHeight});
-        b->GetComponent<engine::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    }
+    engine::RectTransform* ads = menus != nullptr ? menus->AdsRectTrans.Get() : nullptr;
+    HouseAdBanner* b = BuildBanner(ads != nullptr ? ads->transform() : CanvasTransform());
     banner_ = b;
     return b;
 }
@@ -417,8 +413,6 @@ void HouseAdsProvider::DisplayBanner() {
     if (bannerDisplayed_) return;
     bannerDisplayed_ = true;
     b->gameObject()->SetActive(true);
-    // The menus make room for the strip instead of hiding under it.
-    if (CanvasManager::Peek() != nullptr) CanvasManager::SetAdsBannerSize(false, HouseAdBanner::kHeight);
     if (events_ != nullptr) events_->OnBannerScreenPresented();
 }
 
@@ -426,7 +420,6 @@ void HouseAdsProvider::HideBanner() {
     if (!bannerDisplayed_) return;
     bannerDisplayed_ = false;
     if (HouseAdBanner* b = banner_.Get()) b->gameObject()->SetActive(false);
-    if (CanvasManager::Peek() != nullptr) CanvasManager::SetAdsBannerSize(false, 0.0f);
     if (events_ != nullptr) events_->OnBannerScreenDismissed();
 }
 

@@ -72,12 +72,15 @@ private:
     int shownSecond_ = -1;
 };
 
-/// The house banner: a strip at the bottom of the menus for one fighter of the roster.
+/// The house banner for one fighter of the roster, as an advertising service draws one: a
+/// standard-size strip at the bottom middle of the screen over the menus. The menus keep their
+/// layout (the banner-strip operations of the menu manager are left to whoever wants to use them).
 class HouseAdBanner : public engine::Component {
 public:
     engine::Ref<engine::UISkeleton> fighterView;
     engine::Ref<engine::Text> nameText;
-    static constexpr float kHeight = 64.0f;
+    static constexpr float kWidth = 468.0f;
+    static constexpr float kHeight = 50.0f;
 
     void ShowFighter(int fighter);
 };

@@ -8,6 +8,8 @@
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -76,19 +78,23 @@ protected:
     HouseAdsProvider* house = nullptr;
 };
 
-TEST_F(HouseAdsShotTest, TheBannerTakesAStripUnderTheMenus) {
+TEST_F(HouseAdsShotTest, TheBannerSitsAtTheBottomMiddleOverTheMenusAndTakesNoPress) {
     AdsManager::I()->ShowBanner();
     Step(2);
     ASSERT_TRUE(house->bannerDisplayed());
     (void)Shot("house-banner.png");
-    // The menus end above the strip, which the banner covers exactly.
-    EXPECT_FLOAT_EQ(CanvasManager::I()->UIRectTrans->offsetMin().y, HouseAdBanner::kHeight);
     const engine::RectF strip = house->banner()->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_FLOAT_EQ(strip.y, 0.0f);
     EXPECT_FLOAT_EQ(strip.h, HouseAdBanner::kHeight);
-    EXPECT_NE(TextOf(house->banner()->nameText.Get()).find("in KESTRIX"), std::string::npos);
+    EXPECT_FLOAT_EQ(strip.x + strip.w / 2, 640.0f);
+    EXPECT_FLOAT_EQ(CanvasManager::I()->UIRectTrans->offsetMin().y, 0.0f);  // the menus keep their layout
+    // A press on the banner reaches whatever is under it, not the banner.
+    engine::GameObject* hit = engine::EventSystem::Current()->Raycast({640.0f, 720.0f - 25.0f});
+    for (engine::Transform* t = hit != nullptr ? hit->transform() : nullptr; t != nullptr; t = t->parent())
+        EXPECT_NE(t->gameObject(), house->banner()->gameObject());
+    EXPECT_NE(TextOf(house->banner()->nameText.Get()).find("Fight as "), std::string::npos);
     AdsManager::I()->HideBanner();
-    EXPECT_FLOAT_EQ(CanvasManager::I()->UIRectTrans->offsetMin().y, 0.0f);
+    EXPECT_FALSE(house->banner()->gameObject()->activeSelf());
 }
 
 TEST_F(HouseAdsShotTest, TheVideoCardCountsDownThenShowsItsReward) {
