@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Services.h"
 #include "services/HouseAds.h"
@@ -179,6 +180,8 @@ void AdsNetwork::OnBannerScreenPresented() { mIsBannerShowing = true; }
 void AdsNetwork::OnBannerScreenDismissed() { mIsBannerShowing = false; }
 
 // ---- the facade ----------------------------------------------------------------
+
+void AdsManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
 
 void AdsManager::Init() {
     AdsNetwork::I()->Init(

@@ -173,6 +173,8 @@ public:
     [[nodiscard]] bool IsBannerShowing() const;
     void LoadBanner();
 
+    /// Kept across scene loads, with the banner wish and the availability handlers.
+    void Awake() override;
     void OnApplicationPause(bool paused) override;
 };
 

@@ -129,10 +129,10 @@ HouseAdCard* BuildCard(engine::Transform* parent) {
 }
 
 HouseAdBanner* BuildBanner(engine::Transform* parent) {
-    // A standard banner: centred at the bottom, over the menus; it takes no press, so a button
-    // it overlaps still works.
+    // A standard banner at the bottom right, over the menus, where their buttons leave room (the
+    // middle holds the selection's Fight); it takes no press, so anything it overlaps still works.
     engine::GameObject* root = engine::UI::CreateElement("HouseAdBanner", parent);
-    hud::Place(root, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {HouseAdBanner::kWidth, HouseAdBanner::kHeight});
+    hud::Place(root, {1.0f, 0.0f}, {1.0f, 0.0f}, {0, 0}, {HouseAdBanner::kWidth, HouseAdBanner::kHeight});
     engine::UIImage* back = hud::Panel("Back", root->transform(), Hex("#0b0a10", 0.96f), 10);
     back->rectTransform()->SetFullScreen();
     engine::UIImage* line = hud::Image("Line", root->transform(), Hex(hud::kAccent));

@@ -73,7 +73,7 @@ private:
 };
 
 /// The house banner for one fighter of the roster, as an advertising service draws one: a
-/// standard-size strip at the bottom middle of the screen over the menus. The menus keep their
+/// standard-size strip at the bottom right of the screen over the menus. The menus keep their
 /// layout (the banner-strip operations of the menu manager are left to whoever wants to use them).
 class HouseAdBanner : public engine::Component {
 public:

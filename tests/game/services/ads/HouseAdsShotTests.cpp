@@ -78,7 +78,7 @@ protected:
     HouseAdsProvider* house = nullptr;
 };
 
-TEST_F(HouseAdsShotTest, TheBannerSitsAtTheBottomMiddleOverTheMenusAndTakesNoPress) {
+TEST_F(HouseAdsShotTest, TheBannerSitsAtTheBottomRightOverTheMenusAndTakesNoPress) {
     AdsManager::I()->ShowBanner();
     Step(2);
     ASSERT_TRUE(house->bannerDisplayed());
@@ -86,10 +86,10 @@ TEST_F(HouseAdsShotTest, TheBannerSitsAtTheBottomMiddleOverTheMenusAndTakesNoPre
     const engine::RectF strip = house->banner()->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_FLOAT_EQ(strip.y, 0.0f);
     EXPECT_FLOAT_EQ(strip.h, HouseAdBanner::kHeight);
-    EXPECT_FLOAT_EQ(strip.x + strip.w / 2, 640.0f);
+    EXPECT_FLOAT_EQ(strip.x + strip.w, 1280.0f);
     EXPECT_FLOAT_EQ(CanvasManager::I()->UIRectTrans->offsetMin().y, 0.0f);  // the menus keep their layout
     // A press on the banner reaches whatever is under it, not the banner.
-    engine::GameObject* hit = engine::EventSystem::Current()->Raycast({640.0f, 720.0f - 25.0f});
+    engine::GameObject* hit = engine::EventSystem::Current()->Raycast({1280.0f - 100.0f, 720.0f - 25.0f});
     for (engine::Transform* t = hit != nullptr ? hit->transform() : nullptr; t != nullptr; t = t->parent())
         EXPECT_NE(t->gameObject(), house->banner()->gameObject());
     EXPECT_NE(TextOf(house->banner()->nameText.Get()).find("Fight as "), std::string::npos);

@@ -7,7 +7,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIFactory.h"
 #include "services/AdsManager.h"
 #include "services/HouseAds.h"
 #include "support/WorldFixture.h"
@@ -76,6 +78,26 @@ TEST_F(HouseAdsTest, AVideoPaysOnlyWhenWatchedToTheEndAndTellsItsCallbackOnce) {
         Seconds(5.0);  // nothing more comes
         EXPECT_EQ(results.size(), 1u);
     }
+}
+
+TEST_F(HouseAdsTest, TheCardTakesKeysPadsAndPressesBeforeAnythingUnderIt) {
+    Install(Mode::Ready);
+    int menuPresses = 0;
+    auto* under = engine::UI::CreateButton("Under", engine::UI::CreateCanvas("Menus", 10)->transform(), "GO");
+    under->onClick.Add([&] { ++menuPresses; });
+    Step();
+    ads->ShowVideo(Recorder());
+    Step();
+    engine::EventSystem* events = engine::EventSystem::Current();
+    // A press in the middle lands on the card, not on the button under it; Enter is the close button's.
+    engine::GameObject* hit = events->Raycast({640.0f, 360.0f});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit, under->gameObject());
+    EXPECT_EQ(events->selected(), house->card()->closeButton->gameObject());
+    EXPECT_TRUE(events->Cancel());  // Back closes it, before the reward
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    EXPECT_EQ(menuPresses, 0);
+    EXPECT_EQ(events->Raycast({640.0f, 360.0f}), under->gameObject());  // and gives the screen back
 }
 
 TEST_F(HouseAdsTest, AVideoRunsOnRealTimeThroughAGamePauseButHoldsWhileTheAppIsAway) {
