@@ -219,9 +219,15 @@ void LoadBattle::EnterBattle(std::function<void()> callback) {
             TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", "Start_Battle");
             shown = AdsManager::I()->ShowInterstitial();
         }
-        // The fight must not start under the advertisement.
-        StartLoad(SceneIndex::Battle,
-                  shown ? std::function<bool()>([] { return !AdsManager::I()->IsShowInterstitial(); }) : nullptr);
+        // The fight must not start under the advertisement, and the advertisement takes the input
+        // meanwhile (the picture still covers the menus; the card is above it); then the load holds it again.
+        if (shown) HoldInput(this, false);
+        StartLoad(SceneIndex::Battle, shown ? std::function<bool()>([this] {
+                      if (AdsManager::I()->IsShowInterstitial()) return false;
+                      HoldInput(this, true);
+                      return true;
+                  })
+                                            : nullptr);
         if (callback) callback();
     });
 }

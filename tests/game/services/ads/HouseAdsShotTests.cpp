@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/render/HeadlessTarget.h"
+#include "engine/runtime/Services.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/core/Transform.h"
@@ -125,6 +128,34 @@ TEST_F(HouseAdsShotTest, TheInterstitialHidesItsCloseButtonAtFirst) {
     (void)Shot("house-interstitial.png");
     Step(60);
     EXPECT_TRUE(card->closeButton->gameObject()->activeInHierarchy());
+}
+
+TEST_F(HouseAdsShotTest, AnInterstitialBeforeABattleHoldsTheLoadAndCanBeSkippedThere) {
+    Step();
+    // The next menu draw gives the interstitial (one battle in two).
+    for (engine::Random probe = engine::Services::MenuRandom(); probe.Range(0, 100) >= 50;
+         probe = engine::Services::MenuRandom())
+        (void)engine::Services::MenuRandom().NextU32();
+    LoadBattle* load = GlobalGUI::I()->loadBattle.Get();
+    ASSERT_NE(load, nullptr);
+    engine::LogCapture log;  // no battle scene here: asking for its load says so
+    const auto loadAsked = [&] {
+        for (const std::string& l : log.Lines())
+            if (l.find("is not registered") != std::string::npos) return true;
+        return false;
+    };
+    load->EnterBattle(nullptr);
+    Step(12);  // the cover has faded in
+    ASSERT_TRUE(AdsManager::I()->IsShowInterstitial());
+    engine::EventSystem* events = engine::EventSystem::Current();
+    EXPECT_FALSE(events->inputBlocked());  // the card's close button can be reached
+    Step(90);
+    EXPECT_FALSE(loadAsked());      // the load waits for the card
+    EXPECT_TRUE(events->Cancel());  // Back skips it
+    EXPECT_FALSE(AdsManager::I()->IsShowInterstitial());
+    Step(2);
+    EXPECT_TRUE(loadAsked());             // the load went on
+    EXPECT_TRUE(events->inputBlocked());  // under its cover again
 }
 
 TEST_F(HouseAdsShotTest, TheBadgeShowsTheLifetimeVideosHeldToThirty) {
