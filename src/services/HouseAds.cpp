@@ -194,6 +194,11 @@ void HouseAdCard::Close() {
     if (!showing_) return;
     // An interstitial cannot be skipped before its close button shows.
     if (kind_ == Kind::Interstitial && elapsed_ < seconds_ * kSkipShare) return;
+    End();
+}
+
+void HouseAdCard::End() {
+    if (!showing_) return;
     showing_ = false;
     gameObject()->SetActive(false);
     if (engine::EventSystem* events = engine::EventSystem::Current()) events->RemoveBackHandler(gameObject());
@@ -359,7 +364,10 @@ void HouseAdsProvider::ShowRewardedVideo() {
         return;
     }
     // A second request while a card shows starts the card again: the adapter has ended the first.
-    Card()->Begin(HouseAdCard::Kind::Video, PickFighter(), options_.videoSeconds, options_.video == VideoMode::Cancel);
+    // An interstitial still up is ended first, so it reports its close.
+    HouseAdCard* c = Card();
+    if (c->showing() && c->kind() == HouseAdCard::Kind::Interstitial) c->End();
+    c->Begin(HouseAdCard::Kind::Video, PickFighter(), options_.videoSeconds, options_.video == VideoMode::Cancel);
 }
 
 void HouseAdsProvider::LoadInterstitial() {
@@ -373,9 +381,9 @@ bool HouseAdsProvider::IsInterstitialReady() const {
 }
 
 void HouseAdsProvider::ShowInterstitial() {
-    interstitialLoading_ = false;
     HouseAdCard* c = Card();
-    if (c->showing() && c->kind() == HouseAdCard::Kind::Video) return;  // a video keeps the screen
+    if (c->showing() && c->kind() == HouseAdCard::Kind::Video) return;  // a video keeps the screen; this one waits
+    interstitialLoading_ = false;
     c->Begin(HouseAdCard::Kind::Interstitial, PickFighter(), options_.interstitialSeconds, false);
     if (events_ != nullptr) events_->OnInterstitialOpened();
 }

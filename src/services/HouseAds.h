@@ -42,6 +42,8 @@ public:
     void Begin(Kind kind, int fighter, float seconds, bool closesItselfEarly);
     /// The close button (and Back): ends the card; a video closed before its end pays nothing.
     void Close();
+    /// Ends the card now, reporting as a close does (an interstitial that gives way to a video).
+    void End();
     [[nodiscard]] bool showing() const { return showing_; }
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] bool rewarded() const { return rewarded_; }

@@ -22,7 +22,7 @@ public:
     void Awake() override;
     void Setup(const DialogParams* dialogParams) override;
 
-    /// "N/30" for a lifetime count (held to 0..30).
+    /// The count shown for a lifetime count: held to 0..kGoal (a damaged record can hold anything).
     [[nodiscard]] static int Shown(int watched);
 };
 

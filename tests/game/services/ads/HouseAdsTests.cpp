@@ -193,6 +193,20 @@ TEST_F(HouseAdsTest, AnInterstitialLoadsShowsCannotBeSkippedAtOnceAndLoadsTheNex
     EXPECT_TRUE(ads->ShowInterstitial());
     Seconds(1.2);  // ends by itself
     EXPECT_FALSE(ads->IsShowInterstitial());
+
+    // A video asked for over an interstitial ends it (reported closed) and takes the screen;
+    // an interstitial asked for over a video waits, still loaded.
+    Seconds(2.1);
+    ASSERT_TRUE(ads->ShowInterstitial());
+    ads->ShowVideo(Recorder());
+    EXPECT_FALSE(ads->IsShowInterstitial());
+    EXPECT_EQ(house->card()->kind(), HouseAdCard::Kind::Video);
+    Seconds(2.1);
+    EXPECT_TRUE(ads->ShowInterstitial());
+    EXPECT_FALSE(ads->IsShowInterstitial());
+    EXPECT_TRUE(ads->IsInterstitialAvaiable());
+    house->card()->Close();  // on its end card: watched
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::None}));
 }
 
 TEST_F(HouseAdsTest, TheSettingsChooseTheVideoOutcomeAndLength) {
