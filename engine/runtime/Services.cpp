@@ -15,6 +15,7 @@ void Configure(const std::filesystem::path& dataDir, uint64_t seed) {
     s.settings.reset();  // read again from the new data dir on next use
     s.seed = seed;
     s.random.Seed(seed);
+    s.menuRandom.Seed(engine::Random::Mix(seed, 0x6d656e75ULL));
 }
 
 engine::Prefs& Prefs() {
@@ -30,6 +31,8 @@ engine::Prefs& Prefs() {
 }
 
 engine::Random& Random() { return Get().random; }
+
+engine::Random& MenuRandom() { return Get().menuRandom; }
 
 const std::filesystem::path& DataDir() { return Get().dataDir; }
 

@@ -21,6 +21,9 @@ public:
     std::unique_ptr<engine::Prefs> prefs;
     std::unique_ptr<engine::Settings> settings;
     engine::Random random{1};
+    /// The interface's and advertising's own draws, kept off `random` so a fight's
+    /// draws do not depend on the way through the menus.
+    engine::Random menuRandom{1};
     uint64_t seed = 1;
 };
 
@@ -29,6 +32,8 @@ namespace Services {
 engine::Prefs& Prefs();
 /// The current world's seeded random source.
 engine::Random& Random();
+/// The current world's stream for menus and advertisements (seeded from the same seed).
+engine::Random& MenuRandom();
 const std::filesystem::path& DataDir();
 /// The current world's settings (service addresses): code defaults, then the data
 /// dir's "settings.json", then the environment; read on first use after Configure.

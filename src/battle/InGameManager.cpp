@@ -104,7 +104,6 @@ void InGameManager::Start() {
     }
     Ctx().events.Emit(BattleEventKind::ControlTutorialSeen, BattleSide::Player);
     StartCoroutine(StartFight());
-    engine::Log::Info("PLAY_FIGHTER index=%d", Ctx().rules.playerId);
 }
 
 void InGameManager::OnDestroy() {

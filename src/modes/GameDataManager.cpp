@@ -5,13 +5,28 @@
 
 #include "engine/core/Log.h"
 #include "battle/BattleRun.h"
+#include "save/DataManager.h"
 #include "save/DateTimeHelper.h"
 #include "save/SaveRecord.h"
+#include "services/TrackingManager.h"
 
 namespace kestrix {
 namespace {
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The player's profile, first in the parameters of the events that carry it, in this order.
+TrackParams Profile() {
+    const DataManager* data = DataManager::I();
+    return TrackParams{{"User_Playing_Time", data->saveData.playedDay},
+                       {"User_Pay_Type", std::string("Free")},
+                       {"User_Collection", data->GetNumUnlockedCharacter()}};
+}
+
+void Track(const std::string& name, const TrackParams& parameters) {
+    // Only where the game made the tracking (its start-up): a simulator or tool leaves no analytics behind.
+    if (TrackingManager* tracking = TrackingManager::Peek()) tracking->TrackEvent(name, parameters);
+}
 
 }  // namespace
 
@@ -41,7 +56,7 @@ void GameDataManager::RegisterSaveData() { SaveGameManager::I()->RegisterMandato
 void GameDataManager::UseTrial(const std::string& name) {
     Data().TrialTimeRemain = Saturate(int64_t{Data().TrialTimeRemain} - 1);
     SaveGameManager::I()->Save(true, true);
-    engine::Log::Info("USE_TRIAL Hero=%s", name.c_str());
+    Track("USE_TRIAL", TrackParams{{"Hero", name}});
 }
 
 void GameDataManager::GainTrial(int num) {
@@ -55,7 +70,9 @@ void GameDataManager::RemoteConfigDone() {
 }
 
 void GameDataManager::WatchAds(const std::string& adsType) {
-    engine::Log::Info("WATCH_ADS type=%s", adsType.c_str());
+    TrackParams params = Profile();
+    params.push_back({"Ads_Type", adsType});
+    Track("WATCH_ADS", params);
     Data().AdsCount = Saturate(int64_t{Data().AdsCount} + 1);
     SaveGameManager::I()->Save(true, true);
 }
@@ -63,16 +80,21 @@ void GameDataManager::WatchAds(const std::string& adsType) {
 void GameDataManager::TrackingStep(int step) {
     if (step <= Data().TrackingStep) return;
     Data().TrackingStep = step;
-    engine::Log::Info("TRACKING_STEP step=%d", step);
+    Track("TRACKING_STEP", TrackParams{{"Step", std::to_string(step)}});
     SaveGameManager::I()->Save(true, true);
 }
 
 void GameDataManager::TrackingWhenStartInGame(GameMode mode) {
-    engine::Log::Info("START_IN_GAME mode=%s", GameModeName(mode));
+    TrackParams params = Profile();
+    params.push_back({"Mode", std::string(GameModeName(mode))});
+    Track("START_GAME", params);
 }
 
 void GameDataManager::TrackingUseBooster(const std::string& booster, GameMode mode) {
-    engine::Log::Info("USE_BOOSTER booster=%s mode=%s", booster.c_str(), GameModeName(mode));
+    TrackParams params = Profile();
+    params.push_back({"Booster", booster});
+    params.push_back({"Mode", std::string(GameModeName(mode))});
+    Track("USE_BOOSTER", params);
 }
 
 }  // namespace kestrix

@@ -19,6 +19,7 @@
 #include "services/AdsManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/RemoteConfigManager.h"
+#include "services/TrackingManager.h"
 #include "services/SceneSetup.h"
 #include "services/TutorialManager.h"
 #include "ui/menus/CanvasManager.h"
@@ -60,6 +61,8 @@ void GameManager::Init(const std::function<void()>& callback) {
     GrantJournal::I()->ApplyPending();
     NoelGiftManager::I()->Init();
     AdsManager::I()->Init();
+    // From the first battle of the first run on, whatever opens first.
+    (void)TrackingManager::I();
     TournamentManager::I()->Init();
     if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
     LocalNotificationManager* notifications = LocalNotificationManager::I();
@@ -226,6 +229,8 @@ void GameManager::OnBattleEvent(const BattleEvent& e) {
                 SaveGameManager::I()->Save(true, true);
             }
             gameData->TrackingWhenStartInGame(gameMode);
+            if (TrackingManager* tracking = TrackingManager::Peek())
+                tracking->TrackEvent("PLAY_FIGHTER", "index", std::to_string(BattleContext::Current().rules.playerId));
             break;
         }
         case BattleEventKind::Win:

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "data/ConfigDataManager.h"
 #include "save/SaveProfile.h"
+#include "services/TrackingManager.h"
 
 namespace kestrix {
 namespace {
@@ -132,7 +133,7 @@ bool DataManager::UnlockNewCharacter(CurrencyType type, int price, const std::st
         engine::Log::Error("DataManager: cannot unlock %s for %d (balance %d)", name.c_str(), price, *balance);
         return false;
     }
-    engine::Log::Info("UNLOCK_FIGHTER Name=%s", name.c_str());
+    if (TrackingManager* tracking = TrackingManager::Peek()) tracking->TrackEvent("UNLOCK_FIGHTER", "Name", name);
     if (balance != nullptr) *balance -= price;
     saveData.UnlockNewCharacter(name);
     SaveGameData();

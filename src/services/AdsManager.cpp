@@ -1,8 +1,32 @@
 #include "services/AdsManager.h"
 
+#include <cstdlib>
 #include <utility>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Services.h"
+#include "services/HouseAds.h"
+
 namespace kestrix {
+
+std::string AdsSetting(std::string_view key, std::string_view fallback) {
+    if (const char* env = std::getenv(engine::Settings::EnvironmentName(key).c_str())) return env;
+    return engine::Services::Settings().Get(key, fallback);
+}
+
+namespace {
+
+bool IsAppKey(const std::string& key) {
+    if (key.size() != 8) return false;
+    for (char c : key) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 // ---- the scripted service ----------------------------------------------------
 
@@ -70,22 +94,31 @@ void ScriptedAdsProvider::BannerScreen(bool presented) {
 void AdsNetwork::SetProvider(std::unique_ptr<IAdsProvider> provider) { provider_ = std::move(provider); }
 
 IAdsProvider& AdsNetwork::Provider() {
-    if (!provider_) provider_ = std::make_unique<ScriptedAdsProvider>();
+    // The desktop game's own: house ads drawn by the game.
+    if (!provider_) provider_ = std::make_unique<HouseAdsProvider>();
     return *provider_;
 }
 
 void AdsNetwork::Init(std::function<void(bool)> rewardVideoAvailableCallback,
                       std::function<void(bool)> /*offerWallAvailableCallback*/) {
     mRewardVideoAvailableCallback = std::move(rewardVideoAvailableCallback);
+    if (sAppKey.empty()) sAppKey = AdsSetting("ads_app_key", kDefaultAppKey);
+    if (!IsAppKey(sAppKey)) engine::Log::Warning("Ads: the ads_app_key setting is not 8 hexadecimal characters");
     Provider().Init(sAppKey, *this);
     Provider().LoadInterstitial();
     Provider().LoadBanner();
 }
 
 bool AdsNetwork::PlayRewardVideo(VideoEnd callback) {
+    // One video at a time: a request still waiting ends as cancelled before the new one starts.
+    // Looped, as the ended one's callback may itself ask for a video.
+    while (mOnAdsVideoEnd) {
+        VideoEnd earlier = std::exchange(mOnAdsVideoEnd, nullptr);
+        mCanReward = false;
+        earlier(AdsVideoEndError::UserCancel);
+    }
     if (Provider().IsRewardedVideoAvailable()) {
         mCanReward = false;
-        // One video at a time: a second request replaces the first one's callback.
         mOnAdsVideoEnd = std::move(callback);
         Provider().ShowRewardedVideo();
         return true;
@@ -118,7 +151,12 @@ void AdsNetwork::OnRewardedVideoClosed() {
     if (pending) pending(rewarded ? AdsVideoEndError::None : AdsVideoEndError::UserCancel);
 }
 
-void AdsNetwork::OnRewardedVideoShowFailed() { mOnAdsVideoEnd = nullptr; }
+void AdsNetwork::OnRewardedVideoShowFailed() {
+    // Told, not dropped: a result menu waiting on the video would otherwise stay stuck.
+    VideoEnd pending = std::exchange(mOnAdsVideoEnd, nullptr);
+    mCanReward = false;
+    if (pending) pending(AdsVideoEndError::ShowFailed);
+}
 
 void AdsNetwork::OnInterstitialOpened() { mIsShowingInterstitial = true; }
 
@@ -143,6 +181,8 @@ void AdsNetwork::OnBannerScreenDismissed() { mIsBannerShowing = false; }
 
 // ---- the facade ----------------------------------------------------------------
 
+void AdsManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+
 void AdsManager::Init() {
     AdsNetwork::I()->Init(
         [](bool available) {
@@ -152,7 +192,8 @@ void AdsManager::Init() {
 }
 
 bool AdsManager::IsVideoAvaiable() const {
-    return AdsNetwork::I()->provider() != nullptr && AdsNetwork::I()->provider()->IsRewardedVideoAvailable();
+    const IAdsProvider* p = AdsNetwork::I()->provider();
+    return p != nullptr && p->IsRewardedVideoAvailable();
 }
 
 bool AdsManager::ShowVideo(AdsNetwork::VideoEnd callback) {

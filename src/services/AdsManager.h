@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Event.h"
 #include "engine/core/Singleton.h"
@@ -87,9 +88,13 @@ private:
 
 /// What a rewarded video's callback is told.
 enum class AdsVideoEndError : int32_t {
-    UserCancel = 0,  // not watched to its reward (closed early, or none could be shown)
+    UserCancel = 0,  // not watched to its reward (closed early, none ready, or replaced by a newer request)
     None = 1,        // watched: the reward may be given
+    ShowFailed = 2,  // the service took the request but could not show the video
 };
+
+/// Reads an advertising setting: the environment (`KESTRIX_<KEY>`), else the settings file, else `fallback`.
+[[nodiscard]] std::string AdsSetting(std::string_view key, std::string_view fallback);
 
 /// The adapter between the game and the advertising service: turns the
 /// service's events into the game's callbacks. Main thread only.
@@ -97,8 +102,10 @@ class AdsNetwork : public engine::Singleton<AdsNetwork> {
 public:
     using VideoEnd = std::function<void(AdsVideoEndError)>;
 
-    /// The game's key with the advertising network (8 hexadecimal characters).
+    /// The game's key with the advertising network (8 hexadecimal characters): the
+    /// "ads_app_key" setting, read at Init when nothing set it before.
     static inline std::string sAppKey;
+    static constexpr const char* kDefaultAppKey = "6c1e94b2";
 
     std::function<void(bool)> mRewardVideoAvailableCallback;
     VideoEnd mOnAdsVideoEnd;
@@ -113,6 +120,8 @@ public:
     void Init(std::function<void(bool)> rewardVideoAvailableCallback,
               std::function<void(bool)> offerWallAvailableCallback);
     /// Shows a video when one is ready (true); otherwise tells `callback` UserCancel at once.
+    /// Every callback is called exactly once: a request still pending when another comes
+    /// is ended as UserCancel first, and a video that fails to show ends as ShowFailed.
     bool PlayRewardVideo(VideoEnd callback);
     bool ShowInterstitial();
     void LoadBanner();
@@ -164,6 +173,8 @@ public:
     [[nodiscard]] bool IsBannerShowing() const;
     void LoadBanner();
 
+    /// Kept across scene loads, with the banner wish and the availability handlers.
+    void Awake() override;
     void OnApplicationPause(bool paused) override;
 };
 

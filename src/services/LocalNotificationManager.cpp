@@ -24,11 +24,12 @@ constexpr int64_t kMicrosPerHour = 3600 * kMicrosPerSecond;
 // A schedule holds a handful of entries; anything near this is not one of ours.
 constexpr engine::OutsideFileKind kScheduleKind{"notifications", 256 * 1024};
 
-// Tracking hears nothing before its first frame; the opening is reported once it runs.
+// Tracking hears nothing before its first frame, nor its services before they are ready; the
+// opening is reported once they are.
 void TrackOpenedWhenReady(const std::shared_ptr<engine::MainThreadQueue>& queue) {
     TrackingManager* tracking = TrackingManager::I();
     if (tracking == nullptr) return;
-    if (tracking->mInited) {
+    if (tracking->AllServicesReady()) {
         tracking->TrackEvent("OPEN_BY_NOTIFICATION");
         return;
     }

@@ -32,19 +32,45 @@ public:
     virtual void ApplicationOnPause(bool Paused) = 0;
 };
 
-/// The sink used until a real analytics service is wired: one log line per event,
-/// "track: NAME key=value ...", parameters in order. Ready as soon as it exists.
-class LogAnalytics : public IAnalytic {
+/// The adapter to the app-events service: events go to the service with their
+/// parameters as they are (numbers as numbers), only while the service reports
+/// itself initialised; the app's activation is reported at start and on each resume.
+class AppEventsAnalytics : public IAnalytic {
 public:
-    void Init() override {}
+    void Init() override;
+    void TrackEvent(const std::string& eventName) override;
+    void TrackEvent(const std::string& eventName, const TrackParams& parameters) override;
+    void ApplicationOnPause(bool Paused) override;
+};
+
+class EventLogService;
+
+/// The adapter to the event-log service: silent until the service's dependency
+/// check, run on a worker thread, has reported success on the main thread (for the
+/// rest of the process when it fails); parameters go as their text forms, in order.
+class EventLogAnalytics : public IAnalytic {
+public:
+    EventLogAnalytics();
+    ~EventLogAnalytics() override;
+    EventLogAnalytics(const EventLogAnalytics&) = delete;
+    EventLogAnalytics& operator=(const EventLogAnalytics&) = delete;
+
+    /// The service's default instance, once its dependencies are known to be there.
+    EventLogService* mInstance = nullptr;
+
+    void Init() override;
     void TrackEvent(const std::string& eventName) override;
     void TrackEvent(const std::string& eventName, const TrackParams& parameters) override;
     void ApplicationOnPause(bool /*Paused*/) override {}
+
+private:
+    std::shared_ptr<bool> alive_;
 };
 
-/// Hands every event to each analytics service in `Analytics`, in list order.
-/// Events sent before its first frame are dropped, as nothing is set up yet;
-/// nothing reads them back. Main thread only.
+/// Hands every event to each analytics service in `Analytics`, in list order:
+/// the app-events adapter, then the event-log adapter, added and started at its
+/// first frame. Events sent before it are dropped; nothing reads them back. Main
+/// thread only. Kept across scene loads.
 class TrackingManager : public engine::SingletonMono<TrackingManager> {
 public:
     std::vector<std::unique_ptr<IAnalytic>> Analytics;
@@ -55,10 +81,14 @@ public:
     /// One text parameter: `Key` = `value`.
     void TrackEvent(const std::string& eventName, const std::string& Key, const std::string& value);
 
-    /// Whether the event-log service has passed its readiness check; remote
-    /// configuration waits for it. The log sink needs no check, so this holds at once.
-    [[nodiscard]] static bool IsEventLogReady() { return true; }
+    /// Whether the event-log adapter of this world's tracking has seen its service's
+    /// dependency check succeed; remote configuration waits for it.
+    [[nodiscard]] static bool IsEventLogReady();
+    /// Whether started and every adapter's service is ready, so an event sent now reaches them all
+    /// (for start-up events that would otherwise be lost to the services' readiness checks).
+    [[nodiscard]] bool AllServicesReady() const;
 
+    void Awake() override;
     void Start() override;
     void OnApplicationPause(bool pauseStatus) override;
 };

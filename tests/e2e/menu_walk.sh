@@ -13,6 +13,8 @@ where=${2:-headless}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share"
+# The walk's presses are timed for menus without advertisements: no videos to offer, no interstitials.
+export KESTRIX_ADS_VIDEO=unavailable KESTRIX_ADS_INTERSTITIAL=off
 mkdir -p "$XDG_DATA_HOME"
 data="$tmp/data"
 mkdir -p "$data"
@@ -128,15 +130,16 @@ tail -1 "$tmp/out" | grep -qx 'menu: push MainMenu' || fail "run 2: the walk doe
 
 # What was played is in the save: the fighter of the last start, one daily mission each for arcade
 # (2), versus (1) and survival (3), zeni only for what was won, once (the arcade win pays 20, claimed
-# with a double confirm; the versus and survival defeats pay nothing) and the first daily reward (50),
-# no boosters spent or left.
+# with a double confirm, and the versus win 27; the survival defeat pays nothing) and the first daily
+# reward (50), no boosters spent or left. Menus and advertisements draw from a stream of their own, so they
+# do not change the fights.
 save | python3 -c '
 import json, sys
 p = json.load(sys.stdin)["progress_record"]
 checks = [
     ("lastHeroChoose", p["lastHeroChoose"], 2),
     ("daily missions", {k: v["n"] for k, v in p["dt"].items()}, {"1": 1, "2": 1, "3": 1}),
-    ("zeni", p["vire"], 70),
+    ("zeni", p["vire"], 97),
     ("diamonds", p["diamond"], 0),
     ("boosters", [p["boostPower"], p["boostHp"], p["boostKi"]], [0, 0, 0]),
 ]

@@ -17,20 +17,22 @@ doc = json.load(open(sys.argv[1]))
 print(" ".join("%d:%s" % (n["id"], n["info"]) for n in doc["notifications"]))
 PY
 }
+# How many times the opening reached the event log (one JSON line an event).
+opened_events() { cat "$data"/analytics/event_log.jsonl 2>/dev/null | grep -c '"event":"OPEN_BY_NOTIFICATION"'; }
 fail() { echo "$1"; echo "--- stdout"; cat "$tmp/out"; echo "--- stderr"; tail -5 "$tmp/err"; exit 1; }
 
 run --from-notification || fail "exit $?"
 [ "$(grep -c '^opened from a notification$' "$tmp/out")" = 1 ] || fail "not one 'opened from a notification' line"
 [ "$(head -1 "$tmp/out")" = "opened from a notification" ] || fail "the line does not come before the fight"
 grep -q '^battle: ' "$tmp/out" || fail "no battle: line"
-grep -q 'track: OPEN_BY_NOTIFICATION' "$tmp/err" || fail "the opening was not tracked"
+[ "$(opened_events)" = 1 ] || fail "the opening was not tracked once"
 battle=$(grep '^battle: ' "$tmp/out")
 got=$(entries) || fail "no readable schedule in $data"
 [ "$got" = "1:Free Lucky Spin! 2:Tournament 3:Great Reward!" ] || fail "schedule holds: $got"
 
 run || fail "second run: exit $?"
 grep -q 'opened from a notification' "$tmp/out" && fail "the line without the switch"
-grep -q 'OPEN_BY_NOTIFICATION' "$tmp/err" && fail "the opening tracked without the switch"
+[ "$(opened_events)" = 1 ] || fail "the opening tracked without the switch"
 [ "$(grep '^battle: ' "$tmp/out")" = "$battle" ] || fail "the fight changed with the switch"
 got=$(entries) || fail "no readable schedule after the second start"
 [ "$got" = "1:Free Lucky Spin! 2:Tournament 3:Great Reward!" ] || fail "second start's schedule holds: $got"

@@ -190,7 +190,7 @@ engine::Routine LoadRoutine(LoadingScreen* self, int index, std::function<void(i
 }
 }  // namespace
 
-void LoadingScreen::StartLoad(int index) {
+void LoadingScreen::StartLoad(int index, std::function<bool()> waitFirst) {
     loading_ = true;
     StartCoroutine(LoadRoutine(
         this, index, [this](int p) { SetPercent(p); },
@@ -198,7 +198,7 @@ void LoadingScreen::StartLoad(int index) {
             loading_ = false;
             OnLoaded(i);
         },
-        nullptr));
+        std::move(waitFirst)));
 }
 
 void LoadMainMenu::ShowBackground(int insceneIndex) {
@@ -214,11 +214,20 @@ void LoadBattle::EnterBattle(std::function<void()> callback) {
     AdsManager::I()->HideBanner();
     (void)FadeIn([this, callback = std::move(callback)] {
         // Every other battle opens with an interstitial; the load waits for it to close.
-        if (engine::Services::Random().Range(0, 100) < 50) {
+        bool shown = false;
+        if (engine::Services::MenuRandom().Range(0, 100) < 50) {
             TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", "Start_Battle");
-            AdsManager::I()->ShowInterstitial();
+            shown = AdsManager::I()->ShowInterstitial();
         }
-        StartLoad(SceneIndex::Battle);
+        // The fight must not start under the advertisement, and the advertisement takes the input
+        // meanwhile (the picture still covers the menus; the card is above it); then the load holds it again.
+        if (shown) HoldInput(this, false);
+        StartLoad(SceneIndex::Battle, shown ? std::function<bool()>([this] {
+                      if (AdsManager::I()->IsShowInterstitial()) return false;
+                      HoldInput(this, true);
+                      return true;
+                  })
+                                            : nullptr);
         if (callback) callback();
     });
 }

@@ -78,7 +78,8 @@ protected:
     /// while an earlier cover is still fading in or loading, so a load is never asked for twice.
     bool FadeIn(std::function<void()> then);
     /// Loads scene `index` asynchronously, showing the progress every frame until 100 %.
-    void StartLoad(int index);
+    /// `waitFirst`, when given, holds the load back until it returns true (checked each frame).
+    void StartLoad(int index, std::function<bool()> waitFirst = nullptr);
     virtual void OnLoaded(int index) { (void)index; }
 
 private:

@@ -45,7 +45,7 @@ void BuyFighterDialog::Setup(const DialogParams* dialogParams) {
     FighterIndex = p != nullptr ? p->FighterIndex : 0;
     const ConfigFighterRecord* r = screens::Fighter(FighterIndex);
     if (r == nullptr) return;
-    const std::string idle = "idle_" + std::to_string(engine::Services::Random().Range(1, 4)) + "_1";
+    const std::string idle = "idle_" + std::to_string(engine::Services::MenuRandom().Range(1, 4)) + "_1";
     screens::ShowFighterOn(FighterImage.Get(), FighterIndex, idle);
     SetNodeText(gameObject(), "FighterNameText", r->display_name);
 

@@ -1,6 +1,8 @@
 #include "ui/screens/Screens.h"
 
 #include "ui/screens/GiftCodeDialog.h"
+#include "ui/menus/DialogManager.h"
+#include "ui/screens/AchievementDialog.h"
 #include "ui/screens/SelectionScreens.h"
 #include "ui/screens/CasinoMenu.h"
 #include "ui/screens/ResultScreens.h"
@@ -19,6 +21,7 @@ void RegisterShellScreens() {
     RegisterTournamentScreens();
     RegisterTowerScreens();
     RegisterRewardScreens();
+    RegisterDialogClass<AchievementDialog>("AchievementDialog");
 }
 
 }  // namespace kestrix

@@ -281,7 +281,7 @@ void SelectFighterMenu::OnFight() {
                 const std::vector<int32_t> unlocked = game->GetUnlockedFighter();
                 if (!unlocked.empty())
                     game->player = unlocked[static_cast<size_t>(
-                        engine::Services::Random().Range(0, static_cast<int>(unlocked.size())))];
+                        engine::Services::MenuRandom().Range(0, static_cast<int>(unlocked.size())))];
             }
             const ConfigFighterRecord* r = screens::Fighter(game->player);
             if (r == nullptr || !TournamentManager::I()->JoinTournament(r->name)) return;

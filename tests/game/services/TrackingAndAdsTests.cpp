@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,36 +31,13 @@ struct RecordingAnalytic : IAnalytic {
 
 class TrackingTest : public test::WorldFixture {};
 
-TEST_F(TrackingTest, EventsBeforeTheFirstFrameAreDroppedAfterItTheyReachTheLogInOrder) {
-    TrackingManager* tracking = TrackingManager::I();
-    engine::LogCapture log;
-    tracking->TrackEvent("RATING");
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(tracking->mInited);
-
-    Step(1);
-    ASSERT_TRUE(tracking->mInited);
-    tracking->TrackEvent("CUTSCENE", "TURN", "OFF");
-    tracking->TrackEvent("WATCH_ADS", TrackParams{{"User_Playing_Time", 4},
-                                                  {"User_Pay_Type", std::string("Free")},
-                                                  {"User_Collection", 12},
-                                                  {"Ads_Type", std::string("BOOSTER")}});
-    tracking->TrackEvent("PUSH_BTN");
-    ASSERT_EQ(log.Lines().size(), 3u);
-    EXPECT_NE(log.Lines()[0].find("track: CUTSCENE TURN=OFF"), std::string::npos) << log.Lines()[0];
-    EXPECT_NE(log.Lines()[1].find("track: WATCH_ADS User_Playing_Time=4 User_Pay_Type=Free User_Collection=12 "
-                                  "Ads_Type=BOOSTER"),
-              std::string::npos)
-        << log.Lines()[1];
-    EXPECT_NE(log.Lines()[2].find("track: PUSH_BTN"), std::string::npos);
-}
-
 TEST_F(TrackingTest, EveryServiceGetsEachEventInListOrderAndPausesOnlyOnceStarted) {
     TrackingManager* tracking = TrackingManager::I();
     std::vector<std::string> events;
     std::vector<bool> pauses;
     tracking->OnApplicationPause(true);  // not started: nothing to tell
     Step(1);
+    tracking->Analytics.clear();  // only the recorder: the real services write files
     tracking->Analytics.push_back(std::make_unique<RecordingAnalytic>(&events, &pauses));
     tracking->TrackEvent("TOURNAMENT_LOSE", TrackParams{{"Round", 2}});
     tracking->TrackEvent("USE_CASINO", "Type", "VideoSpin");
@@ -69,7 +45,6 @@ TEST_F(TrackingTest, EveryServiceGetsEachEventInListOrderAndPausesOnlyOnceStarte
     world->SendApplicationPause(false);
     EXPECT_EQ(events, (std::vector<std::string>{"TOURNAMENT_LOSE Round=2", "USE_CASINO Type=VideoSpin"}));
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(TrackingManager::IsEventLogReady());
 }
 
 // ---- advertising ----------------------------------------------------------------
@@ -99,12 +74,13 @@ TEST_F(AdsTest, EachVideoOutcomeReachesTheCallbackAsTheGameExpects) {
     struct Case {
         const char* name;
         Outcome outcome;
-        std::optional<AdsVideoEndError> result;  // none: the callback is never called
+        AdsVideoEndError result;
     };
     const Case cases[] = {
         {"watched", Outcome::Watched, AdsVideoEndError::None},
         {"cancelled", Outcome::Cancelled, AdsVideoEndError::UserCancel},
-        {"failed", Outcome::Failed, std::nullopt},
+        // Told, not dropped: a menu waiting on the video must hear of it.
+        {"failed", Outcome::Failed, AdsVideoEndError::ShowFailed},
     };
     provider->SetVideoReady(true);
     for (const Case& c : cases) {
@@ -115,11 +91,7 @@ TEST_F(AdsTest, EachVideoOutcomeReachesTheCallbackAsTheGameExpects) {
         EXPECT_TRUE(ads->ShowVideo(Recorder()));
         EXPECT_TRUE(results.empty());  // nothing until the video ends
         ASSERT_TRUE(provider->FinishVideo());
-        if (c.result) {
-            EXPECT_EQ(results, (std::vector<AdsVideoEndError>{*c.result}));
-        } else {
-            EXPECT_TRUE(results.empty());
-        }
+        EXPECT_EQ(results, (std::vector<AdsVideoEndError>{c.result}));
         EXPECT_FALSE(AdsNetwork::I()->mOnAdsVideoEnd);
         EXPECT_FALSE(AdsNetwork::I()->mCanReward);
     }
@@ -132,14 +104,22 @@ TEST_F(AdsTest, NoVideoReadyTellsUserCancelAtOnce) {
     EXPECT_FALSE(provider->showingVideo());
 }
 
-TEST_F(AdsTest, ARewardFromAnEarlierVideoDoesNotCarryOverAndASecondRequestReplacesTheFirstCallback) {
+TEST_F(AdsTest, ARewardFromAnEarlierVideoDoesNotCarryOverAndASecondRequestEndsTheFirstAsCancelled) {
     provider->SetVideoReady(true);
-    int first = 0;
-    ads->ShowVideo([&](AdsVideoEndError) { ++first; });
-    ads->ShowVideo(Recorder());  // replaces the pending one
+    std::vector<AdsVideoEndError> first;
+    ads->ShowVideo([&](AdsVideoEndError e) { first.push_back(e); });
+    AdsNetwork::I()->OnRewardedVideoRewarded();  // the first one's reward must not reach the second
+    ads->ShowVideo(Recorder());                  // ends the pending one
+    EXPECT_EQ(first, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    EXPECT_TRUE(results.empty());
+    provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Cancelled;
+    provider->FinishVideo();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::UserCancel}));
+    results.clear();
+    ads->ShowVideo(Recorder());
     provider->nextOutcome = ScriptedAdsProvider::VideoOutcome::Watched;
     provider->FinishVideo();
-    EXPECT_EQ(first, 0);
     EXPECT_EQ(results, (std::vector<AdsVideoEndError>{AdsVideoEndError::None}));
 
     // The service reporting a reward and then a close with no pending callback is harmless,
