@@ -14,13 +14,22 @@ mkdir -p "$XDG_DATA_HOME"
 fail() {
   echo "$1"
   [ -f "$tmp/out" ] && grep -E '^(menu|dialog):' "$tmp/out" | tail -20
-  [ -f "$tmp/err" ] && grep -E 'tutorial|DONE_TUTORIAL' "$tmp/err"
+  [ -f "$tmp/err" ] && grep -E 'tutorial' "$tmp/err"
   exit 1
 }
 run() {  # run NAME FRAMES SCRIPT on a fresh data dir of its own
   rm -rf "$tmp/$1.d" && mkdir -p "$tmp/$1.d"
   timeout 120 "$bin" --headless --seed 1 --now 2027-03-01T12:00:00 --print-menus --print-events \
     --data-dir "$tmp/$1.d" --frames "$2" --input-script "$3" >"$tmp/out" 2>"$tmp/err"
+}
+
+lessons() {  # lessons NAME: the steps of the "DONE_TUTORIAL" events in that run's analytics, in order
+  cat "$tmp/$1.d"/analytics/event_log*.jsonl 2>/dev/null | python3 -c '
+import json, sys
+for line in sys.stdin:
+    e = json.loads(line)
+    if e.get("event") == "DONE_TUTORIAL":
+        print(e["params"]["step"], end=" ")'
 }
 
 # The frames are the game's: the tutorial starts at frame 161, when the opening hands over.
@@ -58,7 +67,7 @@ script(sys.argv[2], ev)
 PY
 
 run play 2400 "$tmp/play.txt" || fail "play: exit $?"
-steps=$(grep -oE 'DONE_TUTORIAL step=[0-9]+' "$tmp/err" | sed 's/.*=//' | tr '\n' ' ')
+steps=$(lessons play)
 [ "$steps" = "0 1 2 3 4 5 6 " ] || fail "play: lessons reported: '$steps' (want 0 to 6 in order)"
 grep -q 'tutorial: frozen for the teleport' "$tmp/err" || fail "play: no frozen teleport lesson"
 grep -q '"event":"teleport","side":"player"' "$tmp/out" || fail "play: the player never teleported"
@@ -71,7 +80,7 @@ grep '^menu: ' "$tmp/out" | tail -1 | grep -qx 'menu: push MainMenu' || fail "pl
 playframe=$(grep -oE 'end message at frame [0-9]+' "$tmp/err" | grep -oE '[0-9]+$')
 
 run skip 2400 "$tmp/skip.txt" || fail "skip: exit $?"
-grep -q 'DONE_TUTORIAL' "$tmp/err" && fail "skip: a lesson was reported although none was done"
+[ -z "$(lessons skip)" ] || fail "skip: a lesson was reported although none was done"
 opened=$(grep -E '^(menu: push|dialog: show) ' "$tmp/out" | sed -E 's/^(menu: push|dialog: show) //' | tr '\n' ' ')
 [ "$opened" = "EmptyMenu MessageDialog MainMenu DailyRewardDialog " ] ||
   fail "skip: want EmptyMenu MessageDialog MainMenu DailyRewardDialog, got: $opened"

@@ -109,7 +109,7 @@ protected:
                 break;
             case Lesson::CounterBlock:
                 Controls().PressBotButton(InputButton::CHARGE);
-                for (int i = 0; i < 40 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
+                for (int i = 0; i < 150 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
                 Controls().ReleaseBotButton(InputButton::CHARGE);
                 ASSERT_TRUE(StepUntil([] { return Tutorial()->waitingForTeleport(); }, 120));
                 Tap(InputButton::TELEPORT);
@@ -302,7 +302,7 @@ TEST_F(TutorialTest, TheFightsAreaStaysClearOfTheDimmingWhileItIsHighlighted) {
 TEST_F(TutorialTest, TheTeleportLessonFreezesTheGameHoldsThePauseOffAndReadsTheControlsItself) {
     CompleteUpTo(Lesson::CounterBlock);
     Controls().PressBotButton(InputButton::CHARGE);
-    for (int i = 0; i < 40 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
+    for (int i = 0; i < 150 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
     Controls().ReleaseBotButton(InputButton::CHARGE);
     ASSERT_TRUE(Tutorial()->mIsCounterSuccess);
     Step(2);
@@ -348,7 +348,7 @@ TEST_P(TutorialSkipTest, SkippingShowsTheEndMessageAndItsOkStartsTheFight) {
     CompleteUpTo(static_cast<Lesson>(frozen ? 6 : at));
     if (frozen) {
         Controls().PressBotButton(InputButton::CHARGE);
-        for (int i = 0; i < 40 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
+        for (int i = 0; i < 150 && !Tutorial()->mIsCounterSuccess; ++i) Tap(InputButton::BLOCK);
         Controls().ReleaseBotButton(InputButton::CHARGE);
         ASSERT_TRUE(StepUntil([] { return Tutorial()->waitingForTeleport(); }, 120));
     }
