@@ -30,7 +30,8 @@ constexpr const char* kNames[] = {"battle_started",
                                   "camera",
                                   "hp",
                                   "ki",
-                                  "transformed"};
+                                  "transformed",
+                                  "push"};
 static_assert(std::size(kNames) == static_cast<size_t>(BattleEventKind::Count));
 constexpr const char* kSides[] = {"player", "npc", "none"};
 }  // namespace

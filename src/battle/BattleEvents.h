@@ -31,6 +31,7 @@ enum class BattleEventKind : uint8_t {
     HpChanged,            ///< `side`'s HP gauge: value = HP, detail = max HP (not printed)
     KiChanged,            ///< `side`'s ki gauge: amount = ki, detail = max ki (not printed)
     Transformed,          ///< `side`'s fighter reached a new form: value = its power level (0 = base form)
+    Push,                 ///< a tap of the player pushed its beam in a clash
     Count
 };
 

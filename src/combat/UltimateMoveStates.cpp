@@ -172,6 +172,7 @@ void FighterUltimateMoveState::PushStep() {
         }
     } else if (TappedPush()) {
         skill->OwnerPushSpeed(PushSpeed());
+        owner_->Report(BattleEventKind::Push);
     }
 }
 

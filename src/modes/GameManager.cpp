@@ -233,6 +233,9 @@ void GameManager::OnBattleEvent(const BattleEvent& e) {
                 tracking->TrackEvent("PLAY_FIGHTER", "index", std::to_string(BattleContext::Current().rules.playerId));
             break;
         }
+        case BattleEventKind::Push:
+            if (TrackingManager* tracking = TrackingManager::Peek()) tracking->TrackEvent("PUSH_BTN");
+            break;
         case BattleEventKind::Win:
             isWin = e.side == BattleSide::Player;
             if (isWin) currentHP = e.value;

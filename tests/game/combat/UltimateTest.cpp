@@ -289,6 +289,7 @@ TEST_F(ClashTest, PlayerTapsPushTheMeetingPointTowardsTheOpponent) {
     ASSERT_TRUE(Clash());
     npc->ultimateMoveState->stateData.pushSpeed = 0.0f;
     float a = mine->currentDistance;
+    const int pushes = BattleContext::Current().events.Count(BattleEventKind::Push);
     for (int i = 0; i < 3; ++i) {
         Controls().PressBotButton(InputButton::SCREEN_TAB);
         Step(1);
@@ -297,6 +298,7 @@ TEST_F(ClashTest, PlayerTapsPushTheMeetingPointTowardsTheOpponent) {
     }
     float push = player->ultimateMoveState->stateData.pushSpeed;
     EXPECT_FLOAT_EQ(mine->currentSpeed, mine->moveSpeed + 3 * push);
+    EXPECT_EQ(BattleContext::Current().events.Count(BattleEventKind::Push) - pushes, 3);  // each tap reported once
     Step(30);
     EXPECT_GT(mine->currentDistance, a + 3 * push * 0.9f);
 }
