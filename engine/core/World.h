@@ -138,6 +138,8 @@ public:
     void StopRoutine(Coroutine routine);
     void StopRoutinesOf(Component* owner);
     [[nodiscard]] bool IsRoutineRunning(Coroutine routine) const;
+    /// True while the world is being torn down (its objects are destroyed in turn).
+    [[nodiscard]] bool shuttingDown() const { return shuttingDown_; }
     [[nodiscard]] size_t RunningRoutineCount() const;
 
 private:

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
@@ -516,7 +517,9 @@ std::string CasinoMenu::GetCasinoReward(CasinoRewardType type, int32_t amount) {
 }
 
 void CasinoMenu::SettleNow() {
-    if (phase_ != Phase::Idle && (DataManager::Peek() == nullptr || AdsManager::Peek() == nullptr)) {
+    const engine::World* world = engine::World::Current();
+    const bool ending = world == nullptr || world->shuttingDown();
+    if (phase_ != Phase::Idle && (ending || DataManager::Peek() == nullptr || AdsManager::Peek() == nullptr)) {
         // The world is ending: the prize recorded when the wheel started is paid at the next start.
         phase_ = Phase::Idle;
         mIsSpinning = false;
