@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MenuShots.h"
 #include "Menus2Fixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/HeadlessTarget.h"
@@ -28,25 +29,9 @@ namespace {
 // KESTRIX_MENU_SHOTS=DIR keeps them as PNGs to look at.
 class Menus2ShotTest : public Menus2Fixture {
 protected:
-    engine::Image Shot(const std::string& name) {
-        engine::Image img;
-        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
-            auto target = engine::HeadlessTarget::Create(w, h);
-            EXPECT_NE(target, nullptr);
-            if (target == nullptr) return img;
-            world->Service<engine::RenderSystem>().RenderTo(*target);
-            if (const char* dir = std::getenv("KESTRIX_MENU_SHOTS"))
-                (void)target->SavePNG(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png");
-            if (w == 1280) {
-                EXPECT_TRUE(target->ReadPixels(img));
-            }
-        }
-        return img;
-    }
-    // The colour just inside a node's rectangle, on the middle of its left edge (canvas y up).
+    engine::Image Shot(const std::string& name) { return ScreenShots(*world, name); }
     static const uint8_t* PixelIn(const engine::Image& img, engine::GameObject* node, float inset) {
-        const engine::RectF r = node->GetComponent<engine::RectTransform>()->worldRect();
-        return img.At(static_cast<int>(r.x + inset), static_cast<int>(720 - r.y - r.h / 2));
+        return PixelInside(img, node, inset);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScreenFixture.h"
+#include "support/MenuShots.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
@@ -25,25 +26,9 @@ namespace {
 // Pictures of the screens at 16:9 and 4:3; KESTRIX_MENU_SHOTS=DIR keeps them as PNGs to look at.
 class ScreenShotTest : public ScreenFixture {
 protected:
-    engine::Image Shot(const std::string& name) {
-        engine::Image img;
-        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
-            auto target = engine::HeadlessTarget::Create(w, h);
-            EXPECT_NE(target, nullptr);
-            if (target == nullptr) return img;
-            world->Service<engine::RenderSystem>().RenderTo(*target);
-            if (const char* dir = std::getenv("KESTRIX_MENU_SHOTS"))
-                (void)target->SavePNG(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png");
-            if (w == 1280) {
-                EXPECT_TRUE(target->ReadPixels(img));
-            }
-        }
-        return img;
-    }
-    // The colour at the middle of a node's rectangle's left edge, `inset` units in (canvas y up).
+    engine::Image Shot(const std::string& name) { return ScreenShots(*world, name); }
     static const uint8_t* PixelIn(const engine::Image& img, engine::GameObject* node, float inset) {
-        const engine::RectF r = node->GetComponent<engine::RectTransform>()->worldRect();
-        return img.At(static_cast<int>(r.x + inset), static_cast<int>(720 - r.y - r.h / 2));
+        return PixelInside(img, node, inset);
     }
     static bool Accent(const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }
 };
