@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/MenuShots.h"
 #include "Menus2Fixture.h"
+#include "support/MenuShots.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
