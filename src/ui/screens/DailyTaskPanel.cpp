@@ -170,28 +170,14 @@ void DailyTaskPanel::OnClaim(int taskIndex) {
 }
 
 void DailyTaskPanel::DoubleReward() {
-    DataManager* data = DataManager::I();
-    if (data->saveData.doubleDailyTaskReward || videoPending_) return;
-    if (data->saveData.rewardVideoView >= kDailyVideoLimit) {
-        screens::ShowMessage(screens::kAdsNotAvailable);
-        return;
-    }
-    engine::Ref<DailyTaskPanel> self(this);
-    videoPending_ = true;
-    const bool shown = screens::PlayVideo([self](AdsVideoEndError end) {
-        DailyTaskPanel* panel = self.Get();
-        if (panel != nullptr) panel->videoPending_ = false;
-        DataManager* d = DataManager::I();
+    if (DataManager::I()->saveData.doubleDailyTaskReward) return;
+    WatchVideoFor("DOUBLE_DAILY_REWARD", [] {
+        GameSaveData& save = DataManager::I()->saveData;
         // A second call of the same callback finds today already doubled.
-        if (end != AdsVideoEndError::None || d->saveData.doubleDailyTaskReward) return;
-        GameDataManager::I()->WatchAds("DOUBLE_DAILY_REWARD");
-        d->saveData.doubleDailyTaskReward = true;
-        d->ViewRewaredAds();
-        d->SaveGameData();
-        if (panel != nullptr) (void)panel->LoadDailyTaskData();
-        CanvasManager::RefreshMenu();
+        if (save.doubleDailyTaskReward) return false;
+        save.doubleDailyTaskReward = true;
+        return true;
     });
-    if (!shown) videoPending_ = false;
 }
 
 bool DailyTaskPanel::AllClaimed() {
@@ -205,22 +191,31 @@ bool DailyTaskPanel::AllClaimed() {
 }
 
 void DailyTaskPanel::RefreshTask() {
-    DataManager* data = DataManager::I();
-    if (data->saveData.refreshDailyTaskReward || videoPending_ || !AllClaimed()) return;
-    if (data->saveData.rewardVideoView >= kDailyVideoLimit) {
+    if (DataManager::I()->saveData.refreshDailyTaskReward || !AllClaimed()) return;
+    WatchVideoFor("REFRESH_DAILY_REWARD", [] {
+        DataManager* d = DataManager::I();
+        if (d->saveData.refreshDailyTaskReward || !AllClaimed()) return false;
+        d->saveData.refreshDailyTaskReward = true;
+        d->ResetDailyTask(false);
+        return true;
+    });
+}
+
+void DailyTaskPanel::WatchVideoFor(const char* what, bool (*apply)()) {
+    if (videoPending_) return;
+    if (DataManager::I()->saveData.rewardVideoView >= kDailyVideoLimit) {
         screens::ShowMessage(screens::kAdsNotAvailable);
         return;
     }
     engine::Ref<DailyTaskPanel> self(this);
     videoPending_ = true;
-    const bool shown = screens::PlayVideo([self](AdsVideoEndError end) {
+    const bool shown = screens::PlayVideo([self, what, apply](AdsVideoEndError end) {
         DailyTaskPanel* panel = self.Get();
         if (panel != nullptr) panel->videoPending_ = false;
+        // Only a video watched to the end pays, and only while what it pays is still owed.
+        if (end != AdsVideoEndError::None || !apply()) return;
+        GameDataManager::I()->WatchAds(what);
         DataManager* d = DataManager::I();
-        if (end != AdsVideoEndError::None || d->saveData.refreshDailyTaskReward || !AllClaimed()) return;
-        GameDataManager::I()->WatchAds("REFRESH_DAILY_REWARD");
-        d->saveData.refreshDailyTaskReward = true;
-        d->ResetDailyTask(false);
         d->ViewRewaredAds();
         d->SaveGameData();
         if (panel != nullptr) (void)panel->LoadDailyTaskData();

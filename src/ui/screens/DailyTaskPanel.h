@@ -64,6 +64,9 @@ private:
     float from_ = 0.0f;
     float to_ = 0.0f;
     float elapsed_ = -1.0f;
+    /// Shows a rewarded video for `what`; watched to the end, `apply` changes the save (false: nothing
+    /// owed any more, as for a second callback) and the view is counted, tracked and saved.
+    void WatchVideoFor(const char* what, bool (*apply)());
     bool videoPending_ = false;
 };
 
