@@ -15,7 +15,7 @@ from concurrent.futures import ProcessPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from raster import png_bytes  # noqa: E402
+from raster import png_bytes, png_rgb  # noqa: E402
 import avatars  # noqa: E402
 import icons  # noqa: E402
 import menus  # noqa: E402
@@ -168,7 +168,7 @@ def main():
     for path, w, h, rows, opaque in results:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
-            f.write(menus.png_rgb(w, h, rows) if opaque else png_bytes(w, h, rows))
+            f.write(png_rgb(w, h, rows) if opaque else png_bytes(w, h, rows))
     if args.sheet:
         contact_sheet(results, args.sheet)
     print("wrote %d images under %s" % (len(results), os.path.relpath(os.path.join(CONTENT, "UI"), ROOT)))

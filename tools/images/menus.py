@@ -1103,33 +1103,3 @@ ITEMS = {
     "beaten": ("Icons", beaten),
 }
 
-
-def png_rgb(width, height, rows):
-    """Opaque 8-bit RGB PNG from RGBA rows, with the per-row filter that packs best."""
-    raw = bytearray()
-    prev = bytes(width * 3)
-    for row in rows:
-        cur = bytearray(width * 3)
-        cur[0::3] = row[0::4]
-        cur[1::3] = row[1::4]
-        cur[2::3] = row[2::4]
-        cur = bytes(cur)
-        left = bytes(3) + cur[:-3]
-        cands = [
-            bytes((a - b) & 0xFF for a, b in zip(cur, left)),
-            bytes((a - b) & 0xFF for a, b in zip(cur, prev)),
-            bytes((a - ((b + c) >> 1)) & 0xFF for a, b, c in zip(cur, left, prev)),
-        ]
-        cost = [sum(v if v < 128 else 256 - v for v in f) for f in cands]
-        k = cost.index(min(cost))
-        raw.append(k + 1)
-        raw += cands[k]
-        prev = cur
-
-    def chunk(tag, data):
-        return (struct.pack(">I", len(data)) + tag + data +
-                struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
