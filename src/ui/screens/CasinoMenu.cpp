@@ -321,7 +321,6 @@ void CasinoMenu::CRCasinoCountdown() {
 
 void CasinoMenu::WatchVideo(std::function<void(AdsVideoEndError)> ended) {
     auto once = std::make_shared<std::function<void(AdsVideoEndError)>>(std::move(ended));
-    video_ = once;
     (void)AdsManager::I()->ShowVideo([once](AdsVideoEndError end) {
         if (!*once) return;
         auto run = std::exchange(*once, nullptr);
@@ -331,12 +330,6 @@ void CasinoMenu::WatchVideo(std::function<void(AdsVideoEndError)> ended) {
 
 void CasinoMenu::Update() {
     const float dt = engine::Time::unscaledDeltaTime();
-    // A video whose end callback the service dropped (it failed to show) ends here, as not watched.
-    if (video_ != nullptr && *video_ && !AdsNetwork::I()->mOnAdsVideoEnd) {
-        auto run = std::exchange(*video_, nullptr);
-        video_.reset();
-        run(AdsVideoEndError::UserCancel);
-    }
     if (freeNextFrame_) {
         freeNextFrame_ = false;
         ShowFree();

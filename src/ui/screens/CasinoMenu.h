@@ -101,7 +101,7 @@ private:
     void ShowFree();
     void PlaceSlots();
     void CRGetReward();
-    /// Shows a rewarded video; `ended` runs once, also when the service drops the video's callback.
+    /// Shows a rewarded video; `ended` runs once (the service answers every request once).
     void WatchVideo(std::function<void(AdsVideoEndError)> ended);
     /// Settles a spin the menu cannot finish (it closes): the drawn prize, plain.
     void SettleNow();
@@ -120,7 +120,6 @@ private:
     bool freeNextFrame_ = false;
     uint32_t adsToken_ = 0;
     bool listening_ = false;
-    std::shared_ptr<std::function<void(AdsVideoEndError)>> video_;
     DeferredImage* wheelArt_ = nullptr;
     int wheelFrame_ = -1;
 };
