@@ -5,6 +5,7 @@
 // undefined to convert with a plain cast, and content may hold any number.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -23,6 +24,14 @@ template <class Int, class Float>
     if (v < static_cast<double>(kMin)) return kMin;
     if (v >= static_cast<double>(kMax) + 1.0) return kMax;
     return static_cast<Int>(value);
+}
+
+/// `a + b` held in int32's range (counters and balances that must not wrap).
+[[nodiscard]] constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
+    const int64_t sum = int64_t{a} + b;
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(sum);
 }
 
 /// `value` as a float, when it is finite and rounds to a finite float (a larger

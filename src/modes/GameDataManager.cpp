@@ -1,8 +1,8 @@
 #include "modes/GameDataManager.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "engine/resources/NumberCast.h"
 #include "engine/core/Log.h"
 #include "battle/BattleRun.h"
 #include "save/DataManager.h"
@@ -12,8 +12,6 @@
 
 namespace kestrix {
 namespace {
-
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The player's profile, first in the parameters of the events that carry it, in this order.
 TrackParams Profile() {
@@ -54,26 +52,26 @@ void GameDataManager::SetData(const std::string& data) {
 void GameDataManager::RegisterSaveData() { SaveGameManager::I()->RegisterMandatoryData(kSaveName, this); }
 
 void GameDataManager::UseTrial(const std::string& name) {
-    Data().TrialTimeRemain = Saturate(int64_t{Data().TrialTimeRemain} - 1);
+    Data().TrialTimeRemain = engine::SaturatingAdd(Data().TrialTimeRemain, -1);
     SaveGameManager::I()->Save(true, true);
     Track("USE_TRIAL", TrackParams{{"Hero", name}});
 }
 
 void GameDataManager::GainTrial(int num) {
-    Data().TrialTimeRemain = Saturate(int64_t{num} + std::max(Data().TrialTimeRemain, 0));
+    Data().TrialTimeRemain = engine::SaturatingAdd(std::max(Data().TrialTimeRemain, 0), num);
 }
 
 void GameDataManager::RemoteConfigDone() {
     if (!mNeedUpdateTrailCount) return;
     // The remote value is a 64-bit whole number; anything past 32 bits is brought to the limit.
-    GainTrial(Saturate(int64_t{Saturate(mRemoteTrailPerDay)} - 1));
+    GainTrial(engine::SaturatingAdd(engine::SaturatingAdd(0, mRemoteTrailPerDay), -1));  // held in range, then less one
 }
 
 void GameDataManager::WatchAds(const std::string& adsType) {
     TrackParams params = Profile();
     params.push_back({"Ads_Type", adsType});
     Track("WATCH_ADS", params);
-    Data().AdsCount = Saturate(int64_t{Data().AdsCount} + 1);
+    Data().AdsCount = engine::SaturatingAdd(Data().AdsCount, 1);
     SaveGameManager::I()->Save(true, true);
 }
 

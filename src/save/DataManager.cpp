@@ -1,20 +1,16 @@
 #include "save/DataManager.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "data/ConfigDataManager.h"
 #include "save/SaveProfile.h"
+#include "engine/resources/NumberCast.h"
 #include "services/TrackingManager.h"
 
 namespace kestrix {
 namespace {
-
-int32_t SaturatingAdd(int32_t a, int64_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
 
 void SetSwitch(const char* key, bool on) {
     SaveProfile& profile = SaveProfile::Current();
@@ -65,7 +61,7 @@ void DataManager::LoadSaveGameData() {
         }
         // Records written before the total existed.
         if (saveData.totalAdsWatched == 0)
-            saveData.totalAdsWatched = SaturatingAdd(saveData.krelmAdsWatched, saveData.futureAdsWatched);
+            saveData.totalAdsWatched = engine::SaturatingAdd(saveData.krelmAdsWatched, saveData.futureAdsWatched);
     }
     // Fighters made free by a later table are granted at once.
     if (const ConfigFighter* fighters = ConfigDataManager::configFighter()) {
@@ -89,7 +85,7 @@ bool DataManager::AddVire(int zeni) {
         engine::Log::Error("DataManager: refused to add %d zeni", zeni);
         return false;
     }
-    saveData.vire = SaturatingAdd(saveData.vire, zeni);
+    saveData.vire = engine::SaturatingAdd(saveData.vire, zeni);
     SaveGameData();
     return true;
 }
@@ -109,7 +105,7 @@ bool DataManager::AddDiamond(int diamond) {
         engine::Log::Error("DataManager: refused to add %d diamonds", diamond);
         return false;
     }
-    saveData.diamond = SaturatingAdd(saveData.diamond, diamond);
+    saveData.diamond = engine::SaturatingAdd(saveData.diamond, diamond);
     SaveGameData();
     return true;
 }
@@ -146,8 +142,8 @@ bool DataManager::IsUnlockCharacter(const std::string& name) const {
 }
 
 void DataManager::ViewRewaredAds() {
-    saveData.rewardVideoView = SaturatingAdd(saveData.rewardVideoView, 1);
-    saveData.totalAdsWatched = SaturatingAdd(saveData.totalAdsWatched, 1);
+    saveData.rewardVideoView = engine::SaturatingAdd(saveData.rewardVideoView, 1);
+    saveData.totalAdsWatched = engine::SaturatingAdd(saveData.totalAdsWatched, 1);
     const ConfigFighter* fighters = ConfigDataManager::configFighter();
     if (fighters == nullptr) return;
     bool told = false;
@@ -166,7 +162,7 @@ void DataManager::ViewRewaredAds() {
 void DataManager::CheckResetNewDay() {
     if (saveData.lastLogin.LocalDay() == DateTimeHelper::GetTimeNow().LocalDay()) return;
     ResetDailyTask(true);
-    saveData.playedDay = SaturatingAdd(saveData.playedDay, 1);
+    saveData.playedDay = engine::SaturatingAdd(saveData.playedDay, 1);
     SaveGameData();
 }
 
@@ -182,7 +178,7 @@ DailyTaskData& DataManager::GetDailyMission(int taskID) { return saveData.dailyT
 
 void DataManager::UpdateDailyMission(int taskID, int num) {
     auto [it, made] = saveData.dailyTask.try_emplace(taskID, DailyTaskData{num, false});
-    if (!made) it->second.number = SaturatingAdd(it->second.number, num);
+    if (!made) it->second.number = engine::SaturatingAdd(it->second.number, num);
     SaveGameData();
 }
 

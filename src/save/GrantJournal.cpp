@@ -1,24 +1,21 @@
 #include "save/GrantJournal.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/NumberCast.h"
 #include "save/DataManager.h"
 #include "save/SaveJson.h"
 #include "save/SaveProfile.h"
 #include "save/SaveRecord.h"
+#include "services/TrackingManager.h"
 
 namespace kestrix {
 namespace {
 
 thread_local GrantJournal::Stop tStop = GrantJournal::Stop::None;
-
-int32_t SaturatingAdd(int32_t a, int64_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
 
 // A grant whose amounts a save editor or a bug made absurd is refused whole.
 bool PayloadSound(const GrantPayload& p) {
@@ -126,17 +123,18 @@ bool GrantJournal::Pay(const PendingGrant& grant) {
     DataManager* data = DataManager::I();
     GameSaveData& save = data->saveData;
     const GrantPayload& p = grant.payload;
-    save.vire = SaturatingAdd(save.vire, p.zeni);
-    save.diamond = SaturatingAdd(save.diamond, p.diamond);
+    save.vire = engine::SaturatingAdd(save.vire, p.zeni);
+    save.diamond = engine::SaturatingAdd(save.diamond, p.diamond);
+    std::vector<std::string> unlocked;
     for (const std::string& name : p.fighters) {
         if (data->IsUnlockCharacter(name)) continue;
-        engine::Log::Info("UNLOCK_FIGHTER Name=%s", name.c_str());
         save.UnlockNewCharacter(name);
+        unlocked.push_back(name);
     }
     if (p.claimTask > 0) save.dailyTask[p.claimTask].isClaimed = true;
     for (int32_t id : p.countTasks) {
         DailyTaskData& task = save.dailyTask[id];
-        task.number = SaturatingAdd(task.number, 1);
+        task.number = engine::SaturatingAdd(task.number, 1);
     }
     engine::Log::Info("Grants: paid \"%s\" (zeni %d, diamonds %d, fighters %zu)", grant.key.c_str(), p.zeni, p.diamond,
                       p.fighters.size());
@@ -165,6 +163,9 @@ bool GrantJournal::Pay(const PendingGrant& grant) {
                            grant.key.c_str());
         return false;
     }
+    // Tracked as the purchases are, once the unlock is on disk.
+    if (TrackingManager* tracking = TrackingManager::Peek())
+        for (const std::string& name : unlocked) tracking->TrackEvent("UNLOCK_FIGHTER", "Name", name);
     return true;
 }
 
