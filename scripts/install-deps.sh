@@ -14,10 +14,10 @@ BUILD=(
   libsqlite3-dev
   fonts-bebas-neue fonts-roboto-unhinted fonts-dejavu-core
 )
-# Unit tests and benchmarks, window tests, screenshots and checks, fuzzing and the layout check,
-# validation of the launcher and the package metadata.
+# Unit tests and benchmarks, window tests, screenshots and checks, fuzzing and the layout check (git lists
+# the files it reads), validation of the launcher and the package metadata.
 TEST=(
-  python3 libgtest-dev libgmock-dev libbenchmark-dev
+  git python3 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
   clang-14 libclang-rt-14-dev clang-format
   desktop-file-utils appstream

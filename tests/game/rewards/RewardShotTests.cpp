@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RewardFixture.h"
+#include "support/MenuShots.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/HeadlessTarget.h"
 #include "engine/render/RenderSystem.h"
@@ -22,17 +23,7 @@ namespace {
 // Pictures of the reward screens; KESTRIX_MENU_SHOTS=DIR keeps them as PNGs to look at.
 class RewardShotTest : public RewardFixture {
 protected:
-    engine::Image Shot(const std::string& name) {
-        engine::Image img;
-        auto target = engine::HeadlessTarget::Create(1280, 720);
-        EXPECT_NE(target, nullptr);
-        if (target == nullptr) return img;
-        world->Service<engine::RenderSystem>().RenderTo(*target);
-        if (const char* dir = std::getenv("KESTRIX_MENU_SHOTS"))
-            (void)target->SavePNG(std::string(dir) + "/" + name + ".png");
-        EXPECT_TRUE(target->ReadPixels(img));
-        return img;
-    }
+    engine::Image Shot(const std::string& name) { return MenuShot(*world, name + ".png"); }
     // The colour at the centre of a node's rectangle (canvas y up).
     static const uint8_t* Centre(const engine::Image& img, engine::GameObject* node) {
         const engine::RectF r = node->GetComponent<engine::RectTransform>()->worldRect();

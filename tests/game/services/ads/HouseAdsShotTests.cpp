@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "support/MenuShots.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Random.h"
@@ -53,29 +54,11 @@ protected:
         ASSERT_NE(CanvasManager::Push("MainMenu"), nullptr);
         Step(24);
     }
-    engine::Image Shot(const std::string& name) {
-        auto target = engine::HeadlessTarget::Create();
-        EXPECT_NE(target, nullptr);
-        engine::Image img;
-        if (target == nullptr) return img;
-        world->Service<engine::RenderSystem>().RenderTo(*target);
-        EXPECT_TRUE(target->ReadPixels(img));
-        if (const char* dir = std::getenv("KESTRIX_MENU_SHOTS")) (void)target->SavePNG(std::string(dir) + "/" + name);
-        return img;
-    }
+    engine::Image Shot(const std::string& name) { return MenuShot(*world, name); }
     static std::string TextOf(engine::Text* t) { return t != nullptr ? t->text() : ""; }
     // Mean brightness (0..255) of a row band of the picture (y down, pixels).
     static float Brightness(const engine::Image& img, int y0, int y1) {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = 0; x < 1280; x += 4) {
-                const uint8_t* p = img.At(x, y);
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                ++n;
-            }
-        }
-        return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+        return MeanBrightness(img, {0.0f, 720.0f - static_cast<float>(y1), 1280.0f, static_cast<float>(y1 - y0)});
     }
 
     HouseAdsProvider* house = nullptr;
