@@ -244,4 +244,23 @@ void HttpFetch::Wait() {
     if (worker_.joinable()) worker_.join();
 }
 
+std::string PercentEncode(std::string_view text, bool escapeDots) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '_' || c == '~' || (c == '.' && !escapeDots);
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0f];
+        }
+    }
+    return out;
+}
+
 }  // namespace kestrix::engine

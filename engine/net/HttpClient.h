@@ -46,6 +46,10 @@ struct HttpResponse {
 /// Whether `url` may be fetched at all: https anywhere, plain http only to a
 /// loopback host (127.0.0.0/8, [::1], localhost), nothing else. On refusal
 /// `why` says what was wrong.
+/// Percent-encodes every byte outside RFC 3986's unreserved set (letters, digits, "-._~"). With
+/// `escapeDots`, '.' too, so a path segment made of outside text can never read as "." or "..".
+[[nodiscard]] std::string PercentEncode(std::string_view text, bool escapeDots = false);
+
 [[nodiscard]] bool HttpUrlAllowed(std::string_view url, std::string* why = nullptr);
 
 /// Runs one GET to the end and returns its outcome. Blocks: call it on a worker

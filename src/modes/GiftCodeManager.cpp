@@ -77,23 +77,8 @@ bool GiftCodeManager::IsUsed(const std::string& giftcode) const {
 }
 
 std::string GiftCodeManager::LookupUrl(std::string_view base, std::string_view giftcode) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url(base);
-    for (const char c : giftcode) {
-        const auto u = static_cast<unsigned char>(c);
-        // Only letters, digits, '-', '_' and '~' go as they are: '.', '/', '?', '#', '%' and
-        // every other byte are escaped, so nothing in a code is read as part of the address.
-        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
-                           u == '_' || u == '~';
-        if (plain) {
-            url += c;
-        } else {
-            url += '%';
-            url += kHex[u >> 4];
-            url += kHex[u & 15];
-        }
-    }
-    return url;
+    // Dots escaped too: nothing in a code is read as part of the address, ".." included.
+    return std::string(base) + engine::PercentEncode(giftcode, true);
 }
 
 bool GiftCodeManager::ReadReward(std::string_view body, GiftCodeReward& out, std::string& why) {

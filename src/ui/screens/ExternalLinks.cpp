@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/runtime/Services.h"
 #include "ui/menus/CanvasManager.h"
 
@@ -16,11 +17,6 @@ std::mutex gMutex;
 std::vector<std::string> gOpened;
 bool gSystem = false;
 
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string Setting(const char* key) { return engine::Services::Settings().Get(key); }
@@ -31,22 +27,7 @@ std::string StorePage() { return Setting("store_page_url"); }
 std::string SocialPage() { return Setting("social_page_url"); }
 std::string SupportAddress() { return Setting("support_email"); }
 
-std::string PercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (Unreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        }
-    }
-    return out;
-}
+std::string PercentEncode(std::string_view text) { return engine::PercentEncode(text); }
 
 std::string Mailto(std::string_view address, std::string_view subject, std::string_view body) {
     // '@' may stay as it is in the address part (RFC 6068 section 2); everything else is encoded.
