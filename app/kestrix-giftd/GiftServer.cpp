@@ -11,15 +11,6 @@
 namespace kestrix::giftd {
 namespace {
 
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
 void Reply(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
@@ -71,7 +62,7 @@ GiftServer::GiftServer(GiftStore& store, std::FILE* log)
         }
         if (log_ != nullptr) {
             std::lock_guard lock(logMutex);
-            std::fprintf(log_, "%s lookup %s from %s: %s %d\n", Stamp().c_str(), LogSafe(code).c_str(),
+            std::fprintf(log_, "%s lookup %s from %s: %s %d\n", UtcNowText().c_str(), LogSafe(code).c_str(),
                          req.remote_addr.c_str(), outcome.c_str(), res.status);
             std::fflush(log_);
         }

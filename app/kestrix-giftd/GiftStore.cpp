@@ -22,15 +22,6 @@ std::string Column(sqlite3_stmt* s, int i) {
     return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
 }
 
-std::string UtcNowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS codes ("
     " code TEXT PRIMARY KEY NOT NULL,"
@@ -91,6 +82,15 @@ bool IsDate(const std::string& t) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+std::string UtcNowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
 }
 
 std::string TodayUtc() { return UtcNowText().substr(0, 10); }

@@ -31,6 +31,8 @@ enum class LookupResult { Found, Unknown, Revoked, Expired };
 [[nodiscard]] bool IsDate(const std::string& text);
 /// Today's UTC date as YYYY-MM-DD.
 [[nodiscard]] std::string TodayUtc();
+/// Now as UTC "YYYY-MM-DDTHH:MM:SSZ".
+[[nodiscard]] std::string UtcNowText();
 
 /// The reward record the game reads: {"UDID": ..., "Diamond": N, "Fighter": [...]}
 /// (UDID only when bound to a device).
