@@ -66,9 +66,11 @@ void GameManager::Init(const std::function<void()>& callback) {
     TournamentManager::I()->Init();
     if (TowerManager::I()->MaxStage() == 0) TowerManager::I()->Init();
     LocalNotificationManager* notifications = LocalNotificationManager::I();
+    notifications->HoldWrites();  // the start-up reminders reach the schedule file in one write
     notifications->Init(notifications->LaunchedFromNotification());
     notifications->ScheduleBootNotifications();
     DailyRewardManager::I()->Init();
+    notifications->ReleaseWrites();
     // The menus are prepared only where the
     // persistent interface was built (the boot scene; a command-line battle has none).
     if (CanvasManager::Peek() != nullptr) {

@@ -1,6 +1,7 @@
 #include "services/LocalNotificationManager.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -105,9 +106,22 @@ void LocalNotificationManager::CancelAll() {
     writeFailureLogged_ = false;
     const std::filesystem::path file = ScheduleFile();
     if (file.empty()) return;
-    const std::string problem = ScheduleProblem(file);
+    replacing_ = ScheduleProblem(file);
+    Persist();
+}
+
+void LocalNotificationManager::Persist() {
+    if (holding_) {
+        dirty_ = true;
+        return;
+    }
+    dirty_ = false;
+    const std::filesystem::path file = ScheduleFile();
+    if (file.empty()) return;
+    const std::string problem = std::exchange(replacing_, {});
     std::string error;
     if (!WriteSchedule(error)) {
+        if (writeFailureLogged_) return;
         writeFailureLogged_ = true;
         engine::Log::Warning("%s%snotifications %s: not written: %s; reminders kept in memory", problem.c_str(),
                              problem.empty() ? "" : "; ", file.c_str(), error.c_str());
@@ -116,17 +130,16 @@ void LocalNotificationManager::CancelAll() {
     }
 }
 
+void LocalNotificationManager::ReleaseWrites() {
+    holding_ = false;
+    if (dirty_) Persist();
+}
+
 void LocalNotificationManager::CreateScheduledNotification(const std::string& title, const std::string& contentInfo,
                                                            const std::string& contentText, int64_t whenUtcMicros) {
     ++mNotificationId;
     pending_.push_back({mNotificationId, title, contentInfo, contentText, whenUtcMicros, kSmallIcon});
-    if (ScheduleFile().empty()) return;
-    std::string error;
-    if (!WriteSchedule(error) && !writeFailureLogged_) {
-        writeFailureLogged_ = true;
-        engine::Log::Warning("notifications %s: not written: %s; reminders kept in memory", ScheduleFile().c_str(),
-                             error.c_str());
-    }
+    Persist();
 }
 
 void LocalNotificationManager::ScheduleBootNotifications() {

@@ -51,6 +51,11 @@ public:
     /// The daily reward's reminder, a day on; its owner decides whether one is due.
     void ScheduleDailyRewardReminder();
 
+    /// Start-up posts several reminders in a row: held, they reach the schedule file in one write
+    /// when released (written at once otherwise).
+    void HoldWrites() { holding_ = true; }
+    void ReleaseWrites();
+
     /// Whether this run was started by tapping one of the game's notifications (the launcher
     /// says so before start-up; Init reads it).
     void SetLaunchedFromNotification(bool launched) { launchedFromNotification_ = launched; }
@@ -67,6 +72,8 @@ public:
 private:
     void CancelAll();
     bool WriteSchedule(std::string& error) const;
+    /// Writes the schedule now, or at ReleaseWrites while held; a failure is logged once per start.
+    void Persist();
     void ReportOpened();
 
     std::vector<ScheduledNotification> pending_;
@@ -74,6 +81,9 @@ private:
     bool launchedFromNotification_ = false;
     bool openedFromNotification_ = false;
     bool writeFailureLogged_ = false;
+    bool holding_ = false;
+    bool dirty_ = false;
+    std::string replacing_;  ///< what was wrong with the last start's file, said with the first write
 };
 
 }  // namespace kestrix

@@ -157,6 +157,23 @@ TEST_F(NotificationTest, EachStartCancelsWhatThePreviousOneScheduled) {
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
+// Start-up holds the writes: the old schedule stays on disk until the whole new one replaces it.
+TEST_F(NotificationTest, HeldWritesReachTheFileInOneWriteOnRelease) {
+    OnDisk();
+    Write(R"({"notifications": [{"id": 7}, {"id": 8}]})");
+    LocalNotificationManager* n = LocalNotificationManager::I();
+    n->HoldWrites();
+    n->Init(false);
+    n->ScheduleBootNotifications();
+    n->ScheduleDailyRewardReminder();
+    EXPECT_EQ(IdsOnFile(), (std::vector<int>{7, 8})) << "nothing written while held";
+    n->ReleaseWrites();
+    EXPECT_EQ(IdsOnFile(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Schedule()["notifications"][2]["info"], "Great Reward!");
+    n->ScheduleDailyRewardReminder();  // released: written at once again
+    EXPECT_EQ(IdsOnFile(), (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST_F(NotificationTest, TheDailyRewardReminderComesADayOnOutOfTheNight) {
     OnDisk();
     LocalNotificationManager* n = LocalNotificationManager::I();
