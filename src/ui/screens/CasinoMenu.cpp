@@ -58,7 +58,7 @@ constexpr engine::Ease kEases[] = {engine::Ease::OutSine,  engine::Ease::OutQuad
 
 bool VideoAllowed() {
     return AdsManager::I()->IsVideoAvaiable() &&
-           DataManager::I()->saveData.rewardVideoView < CasinoMenu::kDailyVideoLimit;
+           DataManager::I()->saveData.rewardVideoView < GameConfig::MAX_VIEW_ADS_REWARD;
 }
 
 GrantPayload PrizePayload(CasinoRewardType type, int32_t amount) {

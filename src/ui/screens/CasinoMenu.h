@@ -49,7 +49,6 @@ public:
     static constexpr int32_t sTotalChance = 100000;
     static constexpr float kTurnSeconds = 5.5f;
     static constexpr float kPauseSeconds = 0.5f;
-    static constexpr int kDailyVideoLimit = 20;
 
     /// The wheel's fighters, in priority order ("sCharacterList" of Config/RosterLists).
     [[nodiscard]] static std::vector<std::string> sCharacterList();

@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "data/ConfigDataManager.h"
+#include "modes/GameConfig.h"
 #include "modes/GameDataManager.h"
 #include "save/DataManager.h"
 #include "save/GrantJournal.h"
@@ -203,7 +204,7 @@ void DailyTaskPanel::RefreshTask() {
 
 void DailyTaskPanel::WatchVideoFor(const char* what, bool (*apply)()) {
     if (videoPending_) return;
-    if (DataManager::I()->saveData.rewardVideoView >= kDailyVideoLimit) {
+    if (DataManager::I()->saveData.rewardVideoView >= GameConfig::MAX_VIEW_ADS_REWARD) {
         screens::ShowMessage(screens::kAdsNotAvailable);
         return;
     }

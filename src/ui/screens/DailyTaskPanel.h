@@ -32,7 +32,6 @@ public:
     static constexpr float hidePosX = 230.0f;
     static constexpr float showPosX = -230.0f;
     static constexpr float showTime = 0.3f;
-    static constexpr int kDailyVideoLimit = 20;
 
     std::vector<DailyTaskItem> dailyTaskList;
     engine::Ref<engine::Button> BTN_DAILY_TASK_X2, BTN_DAILY_TASK_REFRESH;

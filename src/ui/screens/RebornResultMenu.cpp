@@ -1,12 +1,17 @@
 #include "ui/screens/RebornResultMenu.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIImage.h"
 #include "battle/InGameManager.h"
 #include "modes/MatchRewards.h"
 #include "save/DataManager.h"
 #include "services/AdsManager.h"
 #include "services/TrackingManager.h"
+#include "ui/HudStyle.h"
 #include "ui/menus/LoadingOverlays.h"
+#include "ui/menus/UILayout.h"
 #include "ui/screens/SelectionScreens.h"
 
 namespace kestrix {
@@ -16,6 +21,15 @@ namespace result_screens {
 void Interstitial(const char* where) {
     TrackingManager::I()->TrackEvent("INTERSTITIAL", "Inter_Where", where);
     AdsManager::I()->ShowInterstitial();
+}
+
+void GreyVideoButton(engine::Button* button, bool available) {
+    if (button == nullptr) return;
+    if (auto* look = button->gameObject()->GetComponent<hud::FocusLook>()) {
+        look->restFill = available ? hud::Hex("#2a2833", 0.98f) : hud::Hex("#1b1a20", 0.98f);
+        look->restLabel = available ? hud::Hex(hud::kPaper) : hud::Hex("#77737f");
+    }
+    if (auto* icon = FindNode<engine::UIImage>(button->gameObject(), "VideoIcon")) icon->greyscale = !available;
 }
 
 }  // namespace result_screens

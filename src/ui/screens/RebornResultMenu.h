@@ -4,6 +4,10 @@
 
 #include "ui/menus/BaseUIMenu.h"
 
+namespace kestrix::engine {
+class Button;
+}  // namespace kestrix::engine
+
 namespace kestrix {
 
 /// What the result menus of every mode share: leaving the battle once per opening, and the
@@ -40,6 +44,8 @@ protected:
 namespace result_screens {
 /// Tracks where an interstitial is shown and shows it.
 void Interstitial(const char* where);
+/// Grey while no rewarded video can be shown (still pressable: it then says so).
+void GreyVideoButton(engine::Button* button, bool available);
 }  // namespace result_screens
 
 }  // namespace kestrix

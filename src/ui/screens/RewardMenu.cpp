@@ -132,15 +132,8 @@ void RewardMenu::UpdateUI() {
 }
 
 void RewardMenu::RefreshVideoButton(bool available) {
-    engine::Button* button = RebornAdsButton.Get();
-    if (button == nullptr) return;
     videoGreyed_ = !available;
-    // Still pressable: without a video it says so.
-    if (auto* look = button->gameObject()->GetComponent<hud::FocusLook>()) {
-        look->restFill = available ? hud::Hex("#2a2833", 0.98f) : hud::Hex("#1b1a20", 0.98f);
-        look->restLabel = available ? hud::Hex(hud::kPaper) : hud::Hex("#77737f");
-    }
-    if (auto* icon = FindNode<engine::UIImage>(button->gameObject(), "VideoIcon")) icon->greyscale = !available;
+    result_screens::GreyVideoButton(RebornAdsButton.Get(), available);
 }
 
 void RewardMenu::OnClaim() {

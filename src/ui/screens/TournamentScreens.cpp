@@ -49,18 +49,7 @@ void SetShown(engine::Button* button, bool on) {
 
 }  // namespace
 
-namespace result_screens {
-
-void GreyVideoButton(engine::Button* button, bool available) {
-    if (button == nullptr) return;
-    if (auto* look = button->gameObject()->GetComponent<hud::FocusLook>()) {
-        look->restFill = available ? hud::Hex("#2a2833", 0.98f) : hud::Hex("#1b1a20", 0.98f);
-        look->restLabel = available ? hud::Hex(hud::kPaper) : hud::Hex("#77737f");
-    }
-    if (auto* icon = FindNode<engine::UIImage>(button->gameObject(), "VideoIcon")) icon->greyscale = !available;
-}
-
-}  // namespace result_screens
+namespace result_screens {}  // namespace result_screens
 
 // ---------------------------------------------------------------------------------------------
 // Bracket slot

@@ -101,12 +101,6 @@ private:
     uint32_t adsToken_ = 0;
 };
 
-/// Shared by the result screens of the tournament and the tower.
-namespace result_screens {
-/// Grey while no rewarded video can be shown (still pressable: it then says so).
-void GreyVideoButton(engine::Button* button, bool available);
-}  // namespace result_screens
-
 void RegisterTournamentScreens();
 
 }  // namespace kestrix

@@ -25,7 +25,6 @@
 #include "ui/menus/MenuSounds.h"
 #include "ui/menus/UILayout.h"
 #include "ui/screens/SelectionScreens.h"
-#include "ui/screens/TournamentScreens.h"
 
 namespace kestrix {
 
